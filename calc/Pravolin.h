@@ -1,0 +1,37 @@
+// The stool calculation: seven entry texts and an entry mode -> the texts the
+// window must show, in order, or a refusal.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+enum TChoixSaisie { csLargeurs = 0, csAngleLargeurHaut = 1, csAngleLargeurBas = 2 };
+
+// The entries in the order they are converted.
+struct TSaisie {
+  std::string LargeurHaut;        // EditLargeurHaut
+  std::string LargeurBas;         // EditLargeurBas
+  std::string HauteurPravolin;    // EditHauteurPravolin
+  std::string HauteurBarreau;     // EdithauteurBarreau
+  std::string EpaisseurTraverse;  // EditEpaisseurTraverse
+  std::string EpaisseurBarre;     // EditEpaisseurBarre
+  std::string Angle;              // EditAngle, degrees
+  TChoixSaisie Choix = csLargeurs;
+};
+
+struct TEcriture {
+  const char* Cible;  // control name, such as "EditAngle" or "Label2"
+  std::string Texte;
+};
+
+enum class TIssue { ok, refus, erreur };
+
+struct TResultat {
+  TIssue Issue = TIssue::ok;
+  std::vector<TEcriture> Ecritures;
+  // With TIssue::erreur: the floating-point error (an EMathError) that ended it.
+  std::exception_ptr Erreur;
+};
+
+TResultat CalculerPravolin(const TSaisie& saisie);

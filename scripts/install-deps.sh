@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build (and, with "test", the tests) need.
+# Idempotent: asks apt only for what dpkg does not already list as installed.
+set -euo pipefail
+
+build_packages=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
+  fonts-liberation
+)
+test_packages=(
+  clang
+  xvfb xauth xdotool x11-utils
+  cups-daemon cups-client cups-bsd cups-ipp-utils poppler-utils
+  desktop-file-utils at-spi2-core python3-pyatspi dbus-x11
+)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+echo "Installation de : ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DecimalText.h"
+#include "Exceptions.h"
+#include "Pravolin.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+TSaisie Defaults(TChoixSaisie mode) { return {"400", "600", "800", "200", "60", "40", "7", mode}; }
+
+Writes WritesOf(const TResultat& r) {
+  Writes w;
+  for (const TEcriture& e : r.Ecritures) w.emplace_back(e.Cible, e.Texte);
+  return w;
+}
+
+std::string ErrorMessage(const TResultat& r) {
+  try {
+    std::rethrow_exception(r.Erreur);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+class Calculation : public testing::Test {
+protected:
+  Calculation() { DefinirSeparateurDecimal('.'); }
+};
+
+TEST_F(Calculation, DefaultEntriesInEachMode) {
+  const struct {
+    TChoixSaisie mode;
+    Writes writes;
+  } cases[] = {
+      {csLargeurs,
+       {{"EditAngle", "7.1"}, {"LabelLargeur1", "415.0"}, {"LabelLargeur2", "550.0"}, {"LabelLargeur3", "560.0"},
+        {"LabelHauteur", "806.2"}, {"Label2", "97.1\xB0"}, {"Label3", "90.4\xB0"}}},
+      {csAngleLargeurHaut,
+       {{"LabelLargeur1", "414.7"}, {"LabelLargeur2", "547.3"}, {"LabelLargeur3", "557.2"}, {"LabelHauteur", "806.0"},
+        {"EditLargeurBas", "596.5"}, {"Label2", "97.0\xB0"}, {"Label3", "90.4\xB0"}}},
+      {csAngleLargeurBas,
+       {{"EditLargeurHaut", "403.5"}, {"LabelLargeur1", "418.3"}, {"LabelLargeur2", "550.9"},
+        {"LabelLargeur3", "560.7"}, {"LabelHauteur", "806.0"}, {"Label2", "97.0\xB0"}, {"Label3", "90.4\xB0"}}},
+  };
+  for (const auto& c : cases) {
+    const TResultat r = CalculerPravolin(Defaults(c.mode));
+    EXPECT_EQ(r.Issue, TIssue::ok) << c.mode;
+    EXPECT_EQ(WritesOf(r), c.writes) << c.mode;
+  }
+}
+
+TEST_F(Calculation, ResultsUseTheSeparatorInForce) {
+  DefinirSeparateurDecimal(',');
+  TSaisie s = Defaults(csLargeurs);
+  s.Angle = "7,5";
+  const TResultat r = CalculerPravolin(s);
+  ASSERT_EQ(r.Issue, TIssue::ok);
+  EXPECT_EQ(WritesOf(r).front(), (std::pair<std::string, std::string>{"EditAngle", "7,1"}));
+  s.Angle = "7.5";
+  EXPECT_EQ(CalculerPravolin(s).Issue, TIssue::refus);
+}
+
+TEST_F(Calculation, EqualWidthsGiveUprightLegs) {
+  TSaisie s = Defaults(csLargeurs);
+  s.LargeurBas = "400";
+  const Writes expected = {{"EditAngle", "0.0"},    {"LabelLargeur1", "400.0"}, {"LabelLargeur2", "400.0"},
+                           {"LabelLargeur3", "400.0"}, {"LabelHauteur", "800.0"}, {"Label2", "90.0\xB0"},
+                           {"Label3", "90.0\xB0"}};
+  EXPECT_EQ(WritesOf(CalculerPravolin(s)), expected);
+}
+
+TEST_F(Calculation, NarrowerFloorLeansTheLegsInward) {
+  TSaisie s = Defaults(csLargeurs);
+  s.LargeurHaut = "600";
+  s.LargeurBas = "400";
+  const Writes w = WritesOf(CalculerPravolin(s));
+  ASSERT_EQ(w.size(), 7u);
+  EXPECT_EQ(w[0].second, "-7.1");
+  EXPECT_EQ(w[5].second, "82.9\xB0");
+  EXPECT_EQ(w[6].second, "90.4\xB0");
+}
+
+TEST_F(Calculation, FortyFiveDegreesFromTheTopWidth) {
+  TSaisie s = Defaults(csAngleLargeurHaut);
+  s.Angle = "45";
+  const Writes w = WritesOf(CalculerPravolin(s));
+  ASSERT_EQ(w.size(), 7u);
+  EXPECT_EQ(w[3], (std::pair<std::string, std::string>{"LabelHauteur", "1131.4"}));
+  EXPECT_EQ(w[4], (std::pair<std::string, std::string>{"EditLargeurBas", "2000.0"}));
+  EXPECT_EQ(w[5].second, "135.0\xB0");
+  EXPECT_EQ(w[6].second, "105.0\xB0");
+}
+
+TEST_F(Calculation, AnAngleNearNinetyWritesTheExponentForm) {
+  TSaisie s = Defaults(csAngleLargeurHaut);
+  s.Angle = "89.9999";
+  const TResultat r = CalculerPravolin(s);
+  ASSERT_EQ(r.Issue, TIssue::ok);
+  EXPECT_EQ(WritesOf(r)[4], (std::pair<std::string, std::string>{"EditLargeurBas", "9.1673E8"}));
+}
+
+TEST_F(Calculation, AnyBadEntryRefusesTheWholeCalculation) {
+  std::string TSaisie::*const fields[] = {&TSaisie::LargeurHaut,       &TSaisie::LargeurBas,
+                                          &TSaisie::HauteurPravolin,   &TSaisie::HauteurBarreau,
+                                          &TSaisie::EpaisseurTraverse, &TSaisie::EpaisseurBarre,
+                                          &TSaisie::Angle};
+  for (TChoixSaisie mode : {csLargeurs, csAngleLargeurHaut, csAngleLargeurBas}) {
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+      for (const char* bad : {"", "12,5", "abc", "1E400"}) {
+        TSaisie s = Defaults(mode);
+        s.*fields[i] = bad;
+        const TResultat r = CalculerPravolin(s);
+        EXPECT_EQ(r.Issue, TIssue::refus) << "mode " << mode << " field " << i << " text '" << bad << "'";
+        EXPECT_TRUE(r.Ecritures.empty());
+      }
+    }
+  }
+}
+
+TEST_F(Calculation, AnAngleWhoseRadiansOverflowIsRefused) {
+  TSaisie s = Defaults(csAngleLargeurHaut);
+  s.Angle = "1E309";  // a double's range in degrees, not in radians
+  EXPECT_EQ(CalculerPravolin(s).Issue, TIssue::ok);
+  s.Angle = "1.1E310";
+  EXPECT_EQ(CalculerPravolin(s).Issue, TIssue::refus);
+}
+
+TEST_F(Calculation, TooSmallForADoubleIsZeroNotAnError) {
+  TSaisie s = Defaults(csAngleLargeurHaut);
+  s.Angle = "1E-500";
+  const Writes w = WritesOf(CalculerPravolin(s));
+  ASSERT_EQ(w.size(), 7u);
+  EXPECT_EQ(w[4].second, "400.0");
+}
+
+TEST_F(Calculation, HeightZeroInModeZeroIsAFloatingPointError) {
+  TSaisie s = Defaults(csLargeurs);
+  s.HauteurPravolin = "0";
+  TResultat r = CalculerPravolin(s);
+  EXPECT_EQ(r.Issue, TIssue::erreur);
+  EXPECT_TRUE(r.Ecritures.empty());
+  EXPECT_EQ(ErrorMessage(r), "Division par z\xE9ro en virgule flottante");
+
+  s.LargeurBas = s.LargeurHaut;
+  r = CalculerPravolin(s);
+  EXPECT_EQ(r.Issue, TIssue::erreur);
+  EXPECT_TRUE(r.Ecritures.empty());
+  EXPECT_EQ(ErrorMessage(r), "Op\xE9ration en virgule flottante incorrecte");
+}
+
+TEST_F(Calculation, AnOverflowKeepsTheWritesMadeBeforeIt) {
+  TSaisie s = Defaults(csAngleLargeurHaut);
+  s.HauteurPravolin = "1E308";
+  s.HauteurBarreau = "-1E308";  // the stored width w2 overflows
+  s.Angle = "45";
+  const TResultat r = CalculerPravolin(s);
+  EXPECT_EQ(r.Issue, TIssue::erreur);
+  EXPECT_EQ(ErrorMessage(r), "D\xE9" "bordement en virgule flottante");
+  const Writes expected = {{"LabelLargeur1", "520.0"}};
+  EXPECT_EQ(WritesOf(r), expected);
+}
+
+TEST_F(Calculation, LeavesTheCallersEnvironmentAndGivesTheSameAnswerTwice) {
+  TSaisie s = Defaults(csLargeurs);
+  s.HauteurPravolin = "0";
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const TResultat first = CalculerPravolin(s);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  const TResultat again = CalculerPravolin(s);
+  EXPECT_EQ(ErrorMessage(first), ErrorMessage(again));
+
+  const TSaisie d = Defaults(csAngleLargeurBas);
+  EXPECT_EQ(WritesOf(CalculerPravolin(d)), WritesOf(CalculerPravolin(d)));
+}
+
+}  // namespace

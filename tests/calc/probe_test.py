@@ -1,0 +1,101 @@
+"""The probe's line protocol, spoken as another program would speak it."""
+import os
+import subprocess
+import unittest
+
+
+def hexa(text: bytes) -> str:
+    return text.hex().upper() if text else "-"
+
+
+class Probe:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            [os.environ["PROBE"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+
+    def ask(self, line: str) -> str:
+        self.process.stdin.write(line.encode("ascii") + b"\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().decode("ascii").rstrip("\n")
+
+    def close(self):
+        self.process.stdin.close()
+        code = self.process.wait(timeout=10)
+        self.process.stdout.close()
+        return code
+
+
+class ProbeProtocol(unittest.TestCase):
+    def setUp(self):
+        self.probe = Probe()
+        self.assertEqual(self.probe.ask("sep 2E"), "ok")
+
+    def tearDown(self):
+        self.assertEqual(self.probe.close(), 0)
+
+    def test_read_answers_the_extended_value_or_the_refusal(self):
+        self.assertEqual(self.probe.ask("read " + hexa(b"1")), "value 3FFF8000000000000000")
+        self.assertEqual(self.probe.ask("read " + hexa(b"-2.5")), "value C000A000000000000000")
+        self.assertEqual(self.probe.ask("read " + hexa(b"-0")), "value 80000000000000000000")
+        message = b"'12,5' n'est pas une valeur en virgule flottante correcte"
+        self.assertEqual(self.probe.ask("read " + hexa(b"12,5")), "refused " + hexa(message))
+        self.assertEqual(self.probe.ask("read -"), "refused " + hexa(b"'' n'est pas une valeur en virgule flottante correcte"))
+        self.assertEqual(self.probe.ask("read 2c35"), "refused " + hexa(b"',5' n'est pas une valeur en virgule flottante correcte"))
+
+    def test_separator_changes_both_conversions(self):
+        self.assertEqual(self.probe.ask("sep 2C"), "ok")
+        self.assertEqual(self.probe.ask("read " + hexa(b",5")), "value 3FFE8000000000000000")
+        self.assertEqual(self.probe.ask("write 4001A000000000000000 5 1"), "text " + hexa(b"5,0"))
+
+    def test_write_follows_the_decimal_rules(self):
+        cases = [
+            ("3FFF8000000000000000", 5, 1, b"1.0"),
+            ("7FFF8000000000000000", 5, 1, b"INF"),
+            ("FFFF8000000000000000", 3, 1, b"-INF"),
+            ("FFFFC000000000000000", 3, 1, b"NAN"),
+            ("80000000000000000000", 5, 1, b"0.0"),
+            ("400FF120000000000000", 5, 1, b"1.2346E5"),  # 123456
+            # not a number the processor accepts (an unnormal): no crash
+            ("3FFF0000000000000001", 5, 1, b"NAN"),
+        ]
+        for value, precision, digits, text in cases:
+            self.assertEqual(self.probe.ask(f"write {value} {precision} {digits}"), "text " + hexa(text), value)
+
+    def test_key_and_pick(self):
+        self.assertEqual(self.probe.ask("key 2C"), "key 2E")
+        self.assertEqual(self.probe.ask("key 3b"), "key 3B")
+        self.assertEqual(self.probe.ask("pick 2C"), "ok 2C")
+        self.assertEqual(self.probe.ask("pick -"), "ok 2E")
+        self.assertEqual(self.probe.ask("pick 2C2C"), "ok 2E")
+
+    def test_calc_outcomes(self):
+        entries = " ".join(hexa(t) for t in [b"400", b"600", b"800", b"200", b"60", b"40", b"7"])
+        expected = [("EditAngle", b"7.1"), ("LabelLargeur1", b"415.0"), ("LabelLargeur2", b"550.0"),
+                    ("LabelLargeur3", b"560.0"), ("LabelHauteur", b"806.2"), ("Label2", b"97.1\xb0"),
+                    ("Label3", b"90.4\xb0")]
+        self.assertEqual(self.probe.ask("calc 0 " + entries),
+                         "ok " + " ".join(f"{name}={hexa(text)}" for name, text in expected))
+        refused = " ".join(hexa(t) for t in [b"400", b"", b"800", b"200", b"60", b"40", b"7"])
+        self.assertEqual(self.probe.ask("calc 1 " + refused), "refus")
+        zero = " ".join(hexa(t) for t in [b"400", b"600", b"0", b"200", b"60", b"40", b"7"])
+        self.assertEqual(self.probe.ask("calc 0 " + zero),
+                         "erreur " + hexa("Division par zéro en virgule flottante".encode("latin-1")))
+
+    def test_survives_any_input(self):
+        nasty = [
+            "", " ", "read", "read zz", "read 123", "write 3FFF 5 1", "write 3FFF8000000000000000 x 1",
+            "calc 0", "calc 9 - - - - - - -", "calc 0 - - - - - - - - -", "sep", "sep 2", "key 2C2C",
+            "pick", "hello world", "read " + "31" * 500000, "read " + "7" * 1000001,
+            "write 3FFF8000000000000000 99999999999 -5", "calc 0 " + " ".join(["31" * 100000] * 7),
+        ]
+        for line in nasty:
+            answer = self.probe.ask(line)
+            self.assertTrue(answer.split(" ")[0] in ("error", "value", "refused", "text", "ok", "key", "refus",
+                                                     "erreur"), (line[:40], answer[:80]))
+        self.assertEqual(self.probe.ask("read 300"), "error bad text")
+        self.assertEqual(self.probe.ask("hello"), "error unknown request or wrong number of arguments")
+        self.assertEqual(self.probe.ask("read 31"), "value 3FFF8000000000000000")
+
+
+if __name__ == "__main__":
+    unittest.main()
