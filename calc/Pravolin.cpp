@@ -39,7 +39,10 @@ struct Entrees {
   long double Degres;
 };
 
-struct EntreeRefusee {};
+// A refused entry: the calculation drops the message, so none is built.
+struct EntreeRefusee : Exception {
+  EntreeRefusee() : Exception({}) {}
+};
 
 // The calculation already works masked with clear flags: it reads each entry
 // without TexteEnNombre's own saving of the environment.
@@ -60,10 +63,7 @@ bool Convertir(const TSaisie& s, Entrees& e, double& angleRadians) {
     e.EpaisseurBarre = Stocker(Lire(s.EpaisseurBarre));
     e.Degres = Lire(s.Angle);
     angleRadians = Stocker(Verifier(e.Degres * 2 * Pi / 360));
-  } catch (const EntreeRefusee&) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return false;
-  } catch (const EOverflow&) {
+  } catch (const Exception&) {
     std::feclearexcept(FE_ALL_EXCEPT);
     return false;
   }
