@@ -1,0 +1,162 @@
+#include "Application.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "Controls.h"
+#include "DecimalText.h"
+#include "Exceptions.h"
+#include "MessageForm.h"
+#include "Pictures.h"
+
+namespace {
+
+QString FromLatin1(const std::string& text) { return QString::fromLatin1(text.data(), text.size()); }
+
+QString KindName(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return QString::fromLatin1(own->ClassName());
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status),
+                                                  &std::free);
+  return QString::fromLatin1(status == 0 ? name.get() : typeid(error).name());
+}
+
+QString MessageOf(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return FromLatin1(own->Message());
+  return QString::fromLocal8Bit(error.what());
+}
+
+}  // namespace
+
+QString ProgramTitle(const QString& programFile) {
+  QString name = programFile.mid(programFile.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  return name.left(1) + name.mid(1).toLower();
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > '.') return message + QLatin1Char('.');
+  return message;
+}
+
+QString StartupFailureText(const QString& kind, const QString& module, const void* address,
+                           const QString& message) {
+  const QString where = QStringLiteral("%1").arg(reinterpret_cast<quintptr>(address), 8, 16, QLatin1Char('0')).toUpper();
+  const bool stop = !message.isEmpty() && !message.endsWith(QLatin1Char('.'));
+  return QStringLiteral("Exception %1 dans le module %2 à %3.\n%4%5")
+      .arg(kind, module, where, message, stop ? QStringLiteral(".") : QString());
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), Hints_(this) {
+  Title_ = ProgramTitle(applicationFilePath());
+  // The title goes in the application's name, which the message boxes read
+  // back as its display name; setting the display name itself would make the
+  // window system add it to every window's caption.
+  setApplicationName(Title_);
+  setDesktopFileName(QStringLiteral("pravolin"));
+  setWindowIcon(IconeProgramme());
+  setStyle(QStringLiteral("Windows"));
+  setPalette(PaletteClassique());
+  installEventFilter(&Hints_);
+  ReadRegionalSettings();
+}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::ReadRegionalSettings() {
+  const QString point = QLocale::system().decimalPoint();
+  std::string answer;
+  if (point.size() == 1 && point.front().unicode() <= 0xFF) answer = static_cast<char>(point.front().unicode());
+  DefinirSeparateurDecimal(ChoisirSeparateurDecimal(answer));
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
+  return QApplication::event(event);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowException(std::current_exception());
+    return true;
+  }
+}
+
+void TApplication::ShowException(std::exception_ptr error) {
+  // A control that holds the mouse leaves its pressed or dragging state.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ShowErrorMessage(Title_, ErrorBoxText(MessageOf(e)));
+  } catch (...) {
+    ShowErrorMessage(Title_, QString());
+  }
+}
+
+void TApplication::Adopt(QWidget* form, std::function<void()> forget) {
+  if (!MainWindow) {
+    MainWindow = form;
+    form->installEventFilter(this);
+  }
+  Forms.push_back({form, std::move(forget)});
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  // Closing the main window ends the run; the window stays on screen until it
+  // is destroyed after the loop.
+  if (watched == MainWindow && event->type() == QEvent::Close) {
+    event->ignore();
+    exit(0);
+    return true;
+  }
+  return QApplication::eventFilter(watched, event);
+}
+
+void TApplication::DestroyForms() {
+  while (!Forms.empty()) {
+    const TOwnedForm owned = Forms.back();
+    Forms.pop_back();
+    if (owned.Form == MainWindow) MainWindow = nullptr;
+    delete owned.Form;
+    owned.Forget();
+  }
+}
+
+int TApplication::Run(const std::function<void()>& createForms) {
+  try {
+    createForms();
+  } catch (...) {
+    DestroyForms();
+    ShowStartupFailure(std::current_exception());
+    return 1;
+  }
+  MainWindow->show();
+  exec();
+  DestroyForms();
+  return 0;
+}
+
+void TApplication::ShowStartupFailure(std::exception_ptr error) {
+  const QString module = applicationFilePath().mid(applicationFilePath().lastIndexOf(QLatin1Char('/')) + 1);
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = StartupFailureText(KindName(e), module, &e, MessageOf(e));
+  } catch (...) {
+    text = StartupFailureText(QStringLiteral("Exception"), module, nullptr, QString());
+  }
+  ShowErrorMessage(QStringLiteral("Erreur d'application"), text);
+}

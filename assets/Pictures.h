@@ -1,0 +1,37 @@
+// The program's pictures, compiled into the program as resources. The two JPEG
+// pictures are decoded with libjpeg directly, the bitmaps and the icon by the
+// readers built into QtGui, so that no image plugin is loaded at start-up.
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "Exceptions.h"
+
+// A picture that cannot be read: missing, truncated or corrupt.
+class EInvalidGraphic : public Exception {
+public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
+};
+
+// Decodes a baseline or progressive JPEG into a 24-bit image; throws
+// EInvalidGraphic on data that is empty, truncated or corrupt.
+QImage DecoderJpeg(const QByteArray& donnees);
+
+QImage ImageFaceAvant();  // front view, 655 x 571, 16 colours
+QImage ImageCoin();       // corner drawing, 225 x 314
+QImage ImageBanniere();   // About box banner, 314 x 43
+
+// Tool-button glyphs as stored: the normal image at the left, the disabled one at the right.
+QImage GlypheCalcul();   // 32 x 16
+QImage GlyphePrint();    // 32 x 16
+QImage GlypheAPropos();  // 32 x 16
+QImage GlypheFermer();   // 36 x 18
+
+// The normal (left) half of a two-image glyph, with the colour of its bottom-left pixel made transparent.
+QPixmap GlypheNormal(const QImage& glyphe);
+
+QIcon IconeProgramme();  // the program icon, 32 x 32 and 64 x 64

@@ -1,0 +1,284 @@
+// The printer layer against a real CUPS scheduler of the test's own.
+#include "Pdf.h"
+#include "Printer.h"
+#include "PrivateCups.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const std::string kNoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
+const std::string kRefused = "CUPS a refus\xE9 l'impression : ";
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EPrinter& error) {
+    return error.Message();
+  }
+  return "(no error)";
+}
+
+// Four coloured quarters, so that a page shows where each part of the image went.
+QImage Quarters(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, width / 2, height / 2, QColor(200, 30, 30));
+  painter.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(30, 160, 30));
+  painter.fillRect(0, height / 2, width / 2, height - height / 2, QColor(30, 30, 200));
+  painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(192, 192, 192));
+  return image;
+}
+
+// One print as the program makes it: landscape, the image at size dots.
+void Print(TPrinter& printer, const QImage& image, const QSize& size) {
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  printer.Canvas().StretchDraw(QRect(QPoint(0, 0), size), image);
+  printer.FinishJob();
+}
+
+int LastJobId(PrivateCups& cups) {
+  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  return jobs.empty() ? 0 : jobs.back().id;
+}
+
+bool Landscape(const PdfFacts& page) { return page.widthPoints > page.heightPoints && page.rotation % 180 == 0; }
+
+const QStringList kA4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
+                           "orientation-requested-default=3"};
+
+}  // namespace
+
+TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  const QImage image = Quarters(902, 614);
+  // 902 x 614 pixels at 96 per inch, in 600-dpi dots.
+  printer.Canvas().StretchDraw(QRect(0, 0, 5638, 3838), image);
+  EXPECT_TRUE(printer.Printing());
+  printer.FinishJob();
+  EXPECT_FALSE(printer.Printing());
+
+  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].printer, "Atelier");
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].id).pdf;
+  const PdfFacts page = Inspect(pdf);
+  EXPECT_EQ(page.pages, 1);
+  EXPECT_TRUE(Landscape(page)) << page.widthPoints << " x " << page.heightPoints << " rot " << page.rotation;
+  EXPECT_NEAR(page.widthPoints, 297 / 25.4 * 72, 1);
+  EXPECT_NEAR(page.heightPoints, 210 / 25.4 * 72, 1);
+
+  // The image is kept whole and, at 96 dpi, the page shows it pixel for pixel
+  // in its top-left corner, white around it.
+  EXPECT_EQ(EmbeddedImage(pdf), image);
+  const QImage rendered = Render(pdf, 96);
+  EXPECT_LT(MeanDifference(rendered, image, QRect(0, 0, 900, 612)), 4.0);
+  EXPECT_EQ(rendered.pixel(940, 300), qRgb(255, 255, 255));
+  EXPECT_EQ(rendered.pixel(400, 650), qRgb(255, 255, 255));
+}
+
+TEST(Printer, CutsOffWhatPassesThePageWithoutShrinkingIt) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  // Twelve inches by nine, on a landscape A4 page of 11.7 by 8.3.
+  Print(printer, Quarters(1200, 900), QSize(12 * 600, 9 * 600));
+
+  const QByteArray pdf = cups.WaitForArrival(LastJobId(cups)).pdf;
+  EXPECT_EQ(Inspect(pdf).pages, 1);
+  const QImage rendered = Render(pdf, 50);
+  ASSERT_EQ(rendered.size(), QSize(585, 414));
+  // The quarters still meet six inches in and 4.5 down, and run to the page's edges.
+  EXPECT_EQ(rendered.pixel(297, 100), qRgb(200, 30, 30));
+  EXPECT_EQ(rendered.pixel(303, 100), qRgb(30, 160, 30));
+  EXPECT_EQ(rendered.pixel(583, 100), qRgb(30, 160, 30));
+  EXPECT_EQ(rendered.pixel(100, 222), qRgb(200, 30, 30));
+  EXPECT_EQ(rendered.pixel(100, 228), qRgb(30, 30, 200));
+  EXPECT_EQ(rendered.pixel(583, 412), qRgb(192, 192, 192));
+}
+
+struct ResolutionCase {
+  const char* setting;  // the queue's printer-resolution-default, or nullptr
+  int dpiX, dpiY;
+};
+
+void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << (c.setting ? c.setting : "no resolution"); }
+
+class PrinterResolution : public testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(PrinterResolution, CanvasCountsInThePrintersDots) {
+  PrivateCups cups;
+  QStringList options{"media-default=iso_a4_210x297mm"};
+  if (GetParam().setting) options << QString("printer-resolution-default=") + GetParam().setting;
+  cups.AddPrinter("Atelier", options);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  TPrinterCanvas& canvas = printer.Canvas();
+  EXPECT_EQ(canvas.DpiX(), GetParam().dpiX);
+  EXPECT_EQ(canvas.DpiY(), GetParam().dpiY);
+  QImage black(30, 20, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  // Three inches by two.
+  canvas.StretchDraw(QRect(0, 0, 3 * canvas.DpiX(), 2 * canvas.DpiY()), black);
+  printer.FinishJob();
+
+  const QImage rendered = Render(cups.WaitForArrival(LastJobId(cups)).pdf, 100);
+  EXPECT_EQ(qGray(rendered.pixel(297, 197)), 0);
+  EXPECT_EQ(qGray(rendered.pixel(303, 100)), 255);
+  EXPECT_EQ(qGray(rendered.pixel(150, 203)), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrinterResolution,
+                         testing::Values(ResolutionCase{nullptr, 300, 300}, ResolutionCase{"600dpi", 600, 600},
+                                         ResolutionCase{"600x300dpi", 600, 300}),
+                         [](const testing::TestParamInfo<ResolutionCase>& info) {
+                           return std::string(info.param.setting ? info.param.setting : "NoResolution");
+                         });
+
+TEST(Printer, KeepsThePrinterSelectedFirstWhenTheDefaultChanges) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Bureau", kA4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  Print(printer, Quarters(90, 60), QSize(562, 375));
+  cups.SetDefault("Bureau");
+  Print(printer, Quarters(90, 60), QSize(562, 375));
+
+  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const PrivateCups::Job& job : jobs) {
+    EXPECT_EQ(job.printer, "Atelier");
+    EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(job.id).pdf)));
+  }
+}
+
+enum class MissingDefault { none, userDefaultNamesNoPrinter };
+
+const char* Name(MissingDefault missing) {
+  return missing == MissingDefault::none ? "None" : "UserDefaultNamesNoPrinter";
+}
+void PrintTo(MissingDefault missing, std::ostream* out) { *out << Name(missing); }
+
+class NoDefaultPrinter : public testing::TestWithParam<MissingDefault> {};
+
+TEST_P(NoDefaultPrinter, SelectsNothingAndLooksAgainNextTime) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  if (GetParam() == MissingDefault::userDefaultNamesNoPrinter) cups.SetUserDefault("Fantome");
+  TPrinter printer;
+  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }), kNoDefaultPrinter);
+  EXPECT_EQ(MessageOf([&] { printer.StartJob(); }), "Imprimante s\xE9lectionn\xE9" "e incorrecte");
+  EXPECT_EQ(cups.Jobs().size(), 0u);
+
+  cups.SetUserDefault("Atelier");
+  Print(printer, Quarters(90, 60), QSize(562, 375));
+  ASSERT_EQ(cups.Jobs().size(), 1u);
+  EXPECT_EQ(cups.Jobs()[0].printer, "Atelier");
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, NoDefaultPrinter,
+                         testing::Values(MissingDefault::none, MissingDefault::userDefaultNamesNoPrinter),
+                         [](const testing::TestParamInfo<MissingDefault>& info) { return std::string(Name(info.param)); });
+
+TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
+  PrivateCups cups(false);
+  TPrinter printer;
+  // No scheduler behind the socket path.
+  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }),
+            std::string("Erreur syst\xE8me 2 : ") + std::strerror(ENOENT));
+
+  // Nothing listening on a loopback port.
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  cupsSetServer(("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str());
+  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }),
+            std::string("Erreur syst\xE8me 111 : ") + std::strerror(ECONNREFUSED));
+}
+
+TEST(Printer, ReportsAJobThatCupsRefuses) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.SetDefault("Atelier");
+  cups.Reject("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  const std::string message = MessageOf([&] { printer.StartJob(); });
+  EXPECT_EQ(message.substr(0, kRefused.size()), kRefused);
+  EXPECT_NE(message.find("Atelier"), std::string::npos) << message;
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(cups.ArrivalCount(), 0);
+}
+
+TEST(Printer, APrinterRemovedAfterItsSelectionCannotBeOpened) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  cups.Delete("Atelier");
+  EXPECT_EQ(MessageOf([&] { printer.StartJob(); }), "Imprimante s\xE9lectionn\xE9" "e incorrecte");
+  EXPECT_FALSE(printer.Printing());
+}
+
+TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
+  PrivateCups cups;
+  cups.AddPrinter("Atelier", kA4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  // Noise does not compress, so the document takes many pieces to hand over.
+  QImage noise(902, 614, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+  printer.Canvas().StretchDraw(QRect(0, 0, 5638, 3838), noise);
+
+  int turnsWhilePrinting = 0;
+  std::vector<std::string> refusals;
+  QTimer events;
+  QObject::connect(&events, &QTimer::timeout, [&] {
+    if (!printer.Printing()) return;
+    if (turnsWhilePrinting++ == 0) {
+      refusals.push_back(MessageOf([&] { printer.SetPageOrientation(orLandscape); }));
+      refusals.push_back(MessageOf([&] { printer.StartJob(); }));
+    }
+  });
+  events.start(0);
+  printer.FinishJob();
+  events.stop();
+
+  EXPECT_GT(turnsWhilePrinting, 10);
+  EXPECT_EQ(refusals, (std::vector<std::string>{"Impression en cours", "Impression en cours"}));
+  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  // The page holds the image exactly as it was drawn before the hand-over.
+  EXPECT_EQ(EmbeddedImage(cups.WaitForArrival(jobs[0].id).pdf), noise);
+}

@@ -1,0 +1,233 @@
+#include "PrivateCups.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+void Write(const fs::path& file, const std::string& text) {
+  std::ofstream out(file);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+QString Tool(const QString& name) {
+  QString found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+  if (found.isEmpty()) found = QStandardPaths::findExecutable(name);
+  if (found.isEmpty()) throw std::runtime_error("missing tool " + name.toStdString());
+  return found;
+}
+
+bool Answers(const fs::path& socketPath) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socketPath.string();
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+template <typename Ready>
+bool WaitUntil(Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+QByteArray ReadAll(const fs::path& file) {
+  QFile in(QString::fromStdString(file.string()));
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+}  // namespace
+
+PrivateCups::PrivateCups(bool started) {
+  static bool made = false;
+  if (made) throw std::logic_error("one private scheduler per process: run the print tests through ctest");
+  made = true;
+
+  std::string pattern = (fs::temp_directory_path() / "pravolin-cups-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  folder_ = pattern;
+  for (const char* sub : {"etc", "client", "home", "spool", "cache", "state", "tmp", "log", "arrived", "bin/backend"})
+    fs::create_directories(folder_ / sub);
+  // The scheduler's helpers may run as its own unprivileged user: let them through.
+  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+
+  // libcups and the CUPS tools read their server, their lpoptions files and
+  // the user's default from these alone.
+  setenv("CUPS_SERVER", Socket().toLocal8Bit().constData(), 1);
+  setenv("CUPS_SERVERROOT", (folder_ / "client").c_str(), 1);
+  setenv("HOME", (folder_ / "home").c_str(), 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  cupsSetServer(Socket().toLocal8Bit().constData());
+  if (!started) return;
+
+  const std::string f = folder_.string();
+  Write(folder_ / "etc/cups-files.conf",
+        "ServerRoot " + f + "/etc\nServerBin " + f + "/bin\nRequestRoot " + f + "/spool\nCacheDir " + f +
+            "/cache\nStateDir " + f + "/state\nTempDir " + f + "/tmp\nErrorLog " + f + "/log/error_log\nAccessLog " +
+            f + "/log/access_log\nPageLog " + f + "/log/page_log\nPrintcap " + f +
+            "/state/printcap\nSystemGroup root\nSandboxing Relaxed\n");
+  // No authentication and no private job fields, so that the test sees every
+  // job's real title.
+  Write(folder_ / "etc/cupsd.conf", "Listen " + Socket().toStdString() +
+                                        "\nLogLevel debug\nAccessLogLevel all\nBrowsing No\nWebInterface No\n"
+                                        "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
+                                        "</Location>\n<Policy default>\n  JobPrivateAccess all\n"
+                                        "  JobPrivateValues none\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                        "</Policy>\n");
+  fs::create_directory_symlink("/usr/lib/cups/daemon", folder_ / "bin/daemon");
+  // Owner-only, so that the scheduler runs it as the user it runs as itself.
+  const fs::path backend = folder_ / "bin/backend/capture";
+  fs::copy_file(PRAVOLIN_CAPTURE_BACKEND, backend);
+  fs::permissions(backend, fs::perms::owner_all);
+
+  const std::string cupsd = Tool("cupsd").toStdString();
+  const std::string conf = (folder_ / "etc/cupsd.conf").string();
+  const std::string files = (folder_ / "etc/cups-files.conf").string();
+  const std::string output = (folder_ / "log/cupsd.out").string();
+  const pid_t parent = getpid();
+  scheduler_ = fork();
+  if (scheduler_ < 0) throw std::runtime_error("cannot start cupsd");
+  if (scheduler_ == 0) {
+    // The scheduler goes when the test goes, even when the test crashes.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+    const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0) _exit(127);
+    execl(cupsd.c_str(), cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (!WaitUntil([&] { return Answers(folder_ / "cups.sock"); })) {
+    Stop();
+    throw std::runtime_error("cupsd did not start: " + ReadAll(folder_ / "log/cupsd.out").toStdString());
+  }
+}
+
+PrivateCups::~PrivateCups() {
+  Stop();
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (test && test->result()->Failed()) {
+    std::fprintf(stderr, "The scheduler's folder is kept for a look: %s\n", folder_.c_str());
+    return;
+  }
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void PrivateCups::Stop() {
+  if (scheduler_ <= 0) return;
+  kill(scheduler_, SIGTERM);
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(scheduler_, &status, WNOHANG) != 0; })) {
+    kill(scheduler_, SIGKILL);
+    waitpid(scheduler_, &status, 0);
+  }
+  scheduler_ = -1;
+}
+
+QString PrivateCups::Socket() const { return QString::fromStdString((folder_ / "cups.sock").string()); }
+
+QString PrivateCups::Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(Tool(program), arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    throw std::runtime_error((program + " " + arguments.join(' ') + ": " + process.readAll()).toStdString());
+  return QString::fromLocal8Bit(process.readAll());
+}
+
+void PrivateCups::AddPrinter(const QString& name, const QStringList& options) {
+  QStringList arguments{"-p", name, "-E", "-v", "capture:" + QString::fromStdString((folder_ / "arrived").string()),
+                        "-m", "raw"};
+  for (const QString& option : options) arguments << "-o" << option;
+  Run("lpadmin", arguments);
+}
+
+void PrivateCups::SetDefault(const QString& name) { Run("lpadmin", {"-d", name}); }
+void PrivateCups::Reject(const QString& name) { Run("cupsreject", {name}); }
+void PrivateCups::Delete(const QString& name) { Run("lpadmin", {"-x", name}); }
+
+void PrivateCups::SetUserDefault(const QString& name) {
+  fs::create_directories(folder_ / "home/.cups");
+  Write(folder_ / "home/.cups/lpoptions", "Default " + name.toStdString() + "\n");
+}
+
+QString PrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p", name}); }
+
+std::vector<PrivateCups::Job> PrivateCups::Jobs() const {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  ++jobQueries_;
+  std::vector<Job> found;
+  for (int i = 0; i < count; ++i)
+    found.push_back({jobs[i].id, QString::fromUtf8(jobs[i].dest), QString::fromUtf8(jobs[i].title), jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  return found;
+}
+
+PrivateCups::Arrival PrivateCups::WaitForArrival(int jobId) const {
+  const fs::path stem = folder_ / "arrived" / ("job-" + std::to_string(jobId));
+  if (!WaitUntil([&] { return fs::exists(fs::path(stem).replace_extension(".pdf")); }))
+    throw std::runtime_error("job " + std::to_string(jobId) + " never reached the printer");
+  return {ReadAll(fs::path(stem).replace_extension(".pdf")),
+          QString::fromUtf8(ReadAll(fs::path(stem).replace_extension(".title"))),
+          QString::fromUtf8(ReadAll(fs::path(stem).replace_extension(".options")))};
+}
+
+int PrivateCups::ArrivalCount() const {
+  int count = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "arrived"))
+    count += entry.path().extension() == ".pdf";
+  return count;
+}
+
+int PrivateCups::RequestCount() const {
+  // The scheduler logs a request once it has answered it, so a request that
+  // has just been answered may not be there yet. Requests are logged in
+  // order: once the job queries of the test are all there, so is everything
+  // before them.
+  Jobs();
+  const QByteArray jobQuery = "Get-Jobs";
+  QList<QByteArray> lines;
+  if (!WaitUntil([&] {
+        lines = ReadAll(folder_ / "log/access_log").split('\n');
+        return std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.contains(jobQuery); }) ==
+               jobQueries_;
+      }))
+    throw std::runtime_error("the scheduler did not log its requests");
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) {
+    return !line.isEmpty() && !line.contains(jobQuery);
+  }));
+}

@@ -1,0 +1,327 @@
+// The main window in use: the calculator button, the mode group, the key rule
+// of the six length fields and the About button, driven through the window.
+#include <QClipboard>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "APropos.h"
+#include "Controls.h"
+#include "DecimalText.h"
+#include "Main.h"
+#include "MessageForm.h"
+#include "Support.h"
+
+namespace {
+
+using TWrites = QList<QPair<QString, QString>>;
+
+enum TPick { ByMouse, ByArrowDown, ByArrowUp };
+
+}  // namespace
+
+class BehaviourTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TMainForm> Form;
+
+  template <class T = QWidget>
+  T* Control(const QString& name) {
+    auto* w = Form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+
+  // Every text the window shows, by control.
+  QMap<QString, QString> Texts() {
+    QMap<QString, QString> texts;
+    for (TEdit* e : Form->findChildren<TEdit*>()) texts[e->objectName()] = e->text();
+    for (TLabel* l : Form->findChildren<TLabel*>()) texts[l->objectName()] = l->Caption();
+    return texts;
+  }
+
+  void Type(const char* field, const QString& text) {
+    auto* edit = Control<TEdit>(QString::fromLatin1(field));
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+  }
+
+  void Pick(int mode, TPick how) {
+    auto* group = Control<TRadioGroup>(QStringLiteral("RadioGroup1"));
+    if (how == ByMouse) {
+      QTest::mouseClick(group->Item(mode), Qt::LeftButton);
+    } else {
+      QRadioButton* selected = group->Item(group->ItemIndex());
+      selected->setFocus(Qt::TabFocusReason);
+      while (group->ItemIndex() != mode)
+        QTest::keyClick(QApplication::focusWidget(), how == ByArrowDown ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(group->ItemIndex(), mode);
+  }
+
+  void Calculate() { QTest::mouseClick(Form->SpeedButtonCalcul, Qt::LeftButton); }
+
+private slots:
+  void init() {
+    DefinirSeparateurDecimal('.');
+    Form = std::make_unique<TMainForm>();
+    AboutBox = new TAboutBox(Form.get());
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+  }
+
+  void cleanup() {
+    delete AboutBox;
+    AboutBox = nullptr;
+    Form.reset();
+  }
+
+  void theDefaultEntriesInEachMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<TWrites>("writes");
+    const TWrites mode0{{"EditAngle", "7.1"},       {"LabelLargeur1", "415.0"}, {"LabelLargeur2", "550.0"},
+                        {"LabelLargeur3", "560.0"}, {"LabelHauteur", "806.2"},  {"Label2", "97.1°"},
+                        {"Label3", "90.4°"}};
+    const TWrites mode1{{"LabelLargeur1", "414.7"}, {"LabelLargeur2", "547.3"}, {"LabelLargeur3", "557.2"},
+                        {"LabelHauteur", "806.0"},  {"EditLargeurBas", "596.5"}, {"Label2", "97.0°"},
+                        {"Label3", "90.4°"}};
+    const TWrites mode2{{"EditLargeurHaut", "403.5"}, {"LabelLargeur1", "418.3"}, {"LabelLargeur2", "550.9"},
+                        {"LabelLargeur3", "560.7"},   {"LabelHauteur", "806.0"},  {"Label2", "97.0°"},
+                        {"Label3", "90.4°"}};
+    QTest::newRow("mode 0, mouse") << 0 << int(ByMouse) << mode0;
+    QTest::newRow("mode 1, mouse") << 1 << int(ByMouse) << mode1;
+    QTest::newRow("mode 2, mouse") << 2 << int(ByMouse) << mode2;
+    QTest::newRow("mode 1, arrow down") << 1 << int(ByArrowDown) << mode1;
+    QTest::newRow("mode 2, arrow up wrapping") << 2 << int(ByArrowUp) << mode2;
+    QTest::newRow("mode 0, arrow down wrapping") << 0 << int(ByArrowDown) << mode0;
+  }
+
+  void theDefaultEntriesInEachMode() {
+    QFETCH(int, mode);
+    QFETCH(int, how);
+    QFETCH(TWrites, writes);
+    if (mode == 0 && how == ByArrowDown) Pick(2, ByMouse);  // to come round to item 0
+    Type("EditLargeurHaut", "400");
+    Type("EditLargeurBas", "600");
+    Type("EditHauteurPravolin", "800");
+    Type("EdithauteurBarreau", "200");
+    Type("EditEpaisseurTraverse", "60");
+    Type("EditEpaisseurBarre", "40");
+    Pick(mode, TPick(how));
+    if (mode != 0) Type("EditAngle", "7");
+    QMap<QString, QString> expected = Texts();
+    for (const auto& [target, text] : writes) expected[target] = text;
+
+    TModalWatcher watcher;
+    Calculate();
+    QCOMPARE(Texts(), expected);
+    QVERIFY(watcher.Seen.isEmpty());
+    // The result labels end where the dimension lines break for them.
+    for (const char* name : {"LabelLargeur1", "LabelLargeur2", "LabelLargeur3"})
+      QCOMPARE(Control(QString::fromLatin1(name))->geometry().right() + 1, 340);
+    QCOMPARE(Control(QStringLiteral("Label2"))->x(), 768);
+  }
+
+  void aRefusalShowsOneMessageAndChangesNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty height") << 0 << "EditHauteurPravolin" << "";
+    QTest::newRow("letters") << 1 << "EditEpaisseurBarre" << "quarante";
+    QTest::newRow("wrong separator") << 2 << "EditLargeurBas" << "600,5";
+    QTest::newRow("angle typed with a comma, mode 0") << 0 << "EditAngle" << "7,5";
+    QTest::newRow("angle typed with a comma, mode 1") << 1 << "EditAngle" << "7,5";
+    QTest::newRow("a character outside Latin-1") << 0 << "EditLargeurHaut" << "4€0";
+  }
+
+  void aRefusalShowsOneMessageAndChangesNothing() {
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    Pick(mode, ByMouse);
+    Control<TEdit>(field)->setText(text);
+    const QMap<QString, QString> before = Texts();
+    TModalWatcher watcher;
+    Calculate();
+    QCOMPARE(watcher.Seen.size(), 1);
+    QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
+    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+    QVERIFY(!watcher.Seen[0].HasIcon);
+    QCOMPARE(Texts(), before);
+  }
+
+  void aFieldDisabledByTheModeIsStillRead() {
+    Control<TEdit>(QStringLiteral("EditLargeurBas"))->setText(QStringLiteral("x"));
+    Pick(1, ByMouse);
+    QVERIFY(!Form->EditLargeurBas->isEnabled());
+    TModalWatcher watcher;
+    Calculate();
+    QCOMPARE(watcher.Seen.size(), 1);
+    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+  }
+
+  void aFloatingPointErrorGoesToTheErrorBoxAndTheWindowGoesOn_data() {
+    QTest::addColumn<QString>("floor");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("different widths") << "600" << "Division par zéro en virgule flottante.";
+    QTest::newRow("equal widths") << "400" << "Opération en virgule flottante incorrecte.";
+  }
+
+  void aFloatingPointErrorGoesToTheErrorBoxAndTheWindowGoesOn() {
+    QFETCH(QString, floor);
+    QFETCH(QString, message);
+    Type("EditLargeurBas", floor);
+    Type("EditHauteurPravolin", "0");
+    const QMap<QString, QString> before = Texts();
+    {
+      TModalWatcher watcher;
+      Calculate();
+      QCOMPARE(watcher.Seen.size(), 1);
+      QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
+      QCOMPARE(watcher.Seen[0].Text, message);
+      QVERIFY(watcher.Seen[0].HasIcon);
+    }
+    QCOMPARE(Texts(), before);
+    // The window still works.
+    Type("EditHauteurPravolin", "800");
+    Type("EditLargeurBas", "600");
+    TModalWatcher watcher;
+    Calculate();
+    QVERIFY(watcher.Seen.isEmpty());
+    QCOMPARE(Form->LabelHauteur->Caption(), QStringLiteral("806.2"));
+  }
+
+  void theModeDecidesWhichFieldsAreEntries_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("angle");
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<bool>("bottom");
+    QTest::newRow("0") << 0 << false << true << true;
+    QTest::newRow("1") << 1 << true << true << false;
+    QTest::newRow("2") << 2 << true << false << true;
+  }
+
+  void theModeDecidesWhichFieldsAreEntries() {
+    QFETCH(int, mode);
+    QFETCH(bool, angle);
+    QFETCH(bool, top);
+    QFETCH(bool, bottom);
+    Pick(mode == 0 ? 1 : 0, ByMouse);  // from another mode, so the selection changes
+    const QMap<QString, QString> before = Texts();
+    Pick(mode, ByMouse);
+    const QPair<TEdit*, bool> roles[] = {{Form->EditAngle, angle}, {Form->EditLargeurHaut, top}, {Form->EditLargeurBas, bottom}};
+    for (const auto& [field, entry] : roles) {
+      QCOMPARE(field->isEnabled(), entry);
+      QCOMPARE(field->Color(), entry ? clYellow : clBtnFace);
+    }
+    for (TEdit* aqua : {Form->EditHauteurPravolin, Form->EdithauteurBarreau, Form->EditEpaisseurTraverse,
+                        Form->EditEpaisseurBarre}) {
+      QVERIFY(aqua->isEnabled());
+      QCOMPARE(aqua->Color(), clAqua);
+    }
+    QCOMPARE(Texts(), before);
+  }
+
+  void theModeHandlerRunsOncePerChangeOfSelection() {
+    QSignalSpy clicks(Form->RadioGroup1, &TRadioGroup::Click);
+    QTest::mouseClick(Form->RadioGroup1->Item(0), Qt::LeftButton);
+    QCOMPARE(clicks.size(), 0);
+    QVERIFY(Form->EditAngle->isEnabled());  // still the start state: the handler did not run
+    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    QCOMPARE(clicks.size(), 1);
+    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    QTest::keyClick(Form->RadioGroup1->Item(1), Qt::Key_Space);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), Form->RadioGroup1->Item(1));
+    for (const auto& [key, index] : {QPair{Qt::Key_Down, 2}, {Qt::Key_Right, 0}, {Qt::Key_Up, 2}, {Qt::Key_Left, 1}}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QCOMPARE(Form->RadioGroup1->ItemIndex(), index);
+      QCOMPARE(QApplication::focusWidget(), Form->RadioGroup1->Item(index));
+    }
+    QCOMPARE(clicks.size(), 5);
+  }
+
+  void switchingModeAfterACalculationKeepsTheTexts() {
+    TModalWatcher watcher;
+    Calculate();
+    Pick(1, ByMouse);
+    QCOMPARE(Form->EditAngle->text(), QStringLiteral("7.1"));
+    QVERIFY(Form->EditAngle->isEnabled());
+    QCOMPARE(Form->EditAngle->Color(), clYellow);
+    QCOMPARE(Form->EditLargeurBas->text(), QStringLiteral("600"));
+    QVERIFY(!Form->EditLargeurBas->isEnabled());
+    QCOMPARE(Form->EditLargeurBas->Color(), clBtnFace);
+  }
+
+  void theKeyRuleInTheSixLengthFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    for (const char* field : {"EditLargeurHaut", "EditLargeurBas", "EditEpaisseurTraverse", "EditHauteurPravolin",
+                              "EditEpaisseurBarre", "EdithauteurBarreau"}) {
+      QTest::addRow("%s, comma separator", field) << field << ',' << "12.5" << "12,5";
+      QTest::addRow("%s, full stop separator", field) << field << '.' << "12,5" << "12.5";
+    }
+    QTest::newRow("other keys pass") << "EditLargeurBas" << ',' << "-1;aE" << "-1;aE";
+    QTest::newRow("angle field untouched, comma") << "EditAngle" << '.' << "7,5" << "7,5";
+    QTest::newRow("angle field untouched, full stop") << "EditAngle" << ',' << "7.5" << "7.5";
+  }
+
+  void theKeyRuleInTheSixLengthFields() {
+    QFETCH(QString, field);
+    QFETCH(char, separator);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    DefinirSeparateurDecimal(separator);
+    auto* edit = Control<TEdit>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+  }
+
+  void theSeparatorInForceIsTheLastRead() {
+    auto* edit = Form->EditLargeurBas;
+    edit->setFocus(Qt::TabFocusReason);
+    edit->clear();
+    DefinirSeparateurDecimal(',');
+    QTest::keyClicks(edit, QStringLiteral("1."));
+    DefinirSeparateurDecimal('.');
+    QTest::keyClicks(edit, QStringLiteral("2,"));
+    QCOMPARE(edit->text(), QStringLiteral("1,2."));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("1,2"));
+  }
+
+  void pastedTextKeepsItsCharacters() {
+    DefinirSeparateurDecimal(',');
+    QApplication::clipboard()->setText(QStringLiteral("1.5"));
+    auto* edit = Form->EditLargeurHaut;
+    edit->setFocus(Qt::TabFocusReason);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("1.5"));
+  }
+
+  void theAboutButtonShowsTheBoxAndGivesTheFocusBack() {
+    Form->EdithauteurBarreau->setFocus(Qt::TabFocusReason);
+    QWidget* shown = nullptr;
+    TModalWatcher watcher([&shown](QWidget* box) {
+      shown = box;
+      TModalWatcher::PressEnter(box);
+    });
+    QTest::mouseClick(Form->SpeedButtonAbout, Qt::LeftButton);
+    QCOMPARE(shown, static_cast<QWidget*>(AboutBox));
+    QVERIFY(!AboutBox->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form->EdithauteurBarreau));
+  }
+};
+
+PRAVOLIN_TEST_MAIN(BehaviourTest)
+#include "BehaviourTest.moc"

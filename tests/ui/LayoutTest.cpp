@@ -1,0 +1,363 @@
+// The main window as it opens: every control against its description, the
+// labels' growth, the scroll bars, the focus and the keys.
+#include <QFontInfo>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "Controls.h"
+#include "Main.h"
+#include "Support.h"
+
+namespace {
+
+struct TExpectedFont {
+  int PixelHeight;
+  bool Bold;
+  QRgb Color;
+};
+constexpr TExpectedFont FormFont{11, false, clWindowText};
+constexpr TExpectedFont Arial13{13, false, clWindowText};
+constexpr TExpectedFont Bold16{16, true, clWindowText};
+constexpr TExpectedFont Bold16Blue{16, true, clBlue};
+constexpr TExpectedFont Bold16Red{16, true, clRed};
+
+struct TExpected {
+  const char* Name;
+  const char* Class;
+  const char* Parent;
+  QRect Place;
+  QRgb Background;  // 0: not checked (pictures, buttons)
+  TExpectedFont Font;
+  const char* Text;
+};
+
+// The window's description, written out independently of the code that builds it.
+const TExpected Expected[] = {
+    {"Image1", "TImage", "ClientCanvas", {0, 31, 655, 571}, 0, FormFont, ""},
+    {"LabelLargeur1", "TLabel", "ClientCanvas", {304, 200, 36, 16}, clBtnFace, Arial13, "Calcul"},
+    {"LabelLargeur2", "TLabel", "ClientCanvas", {304, 344, 36, 16}, clBtnFace, Arial13, "Calcul"},
+    {"LabelHauteur", "TLabel", "ClientCanvas", {120, 304, 36, 16}, clBtnFace, Arial13, "Calcul"},
+    {"LabelLargeur3", "TLabel", "ClientCanvas", {304, 456, 36, 16}, clBtnFace, Arial13, "Calcul"},
+    {"Label1", "TLabel", "ClientCanvas", {224, 480, 7, 20}, clCaptionText, Bold16, "°"},
+    {"Image2", "TImage", "ClientCanvas", {664, 248, 225, 321}, 0, FormFont, ""},
+    {"Label2", "TLabel", "ClientCanvas", {768, 464, 27, 20}, clBtnFace, Bold16Blue, "97°"},
+    {"Label3", "TLabel", "ClientCanvas", {792, 376, 31, 20}, clBtnFace, Bold16Red, "???"},
+    {"PanelButton", "TPanel", "ClientCanvas", {0, 0, 902, 31}, clBtnFace, FormFont, ""},
+    {"EditLargeurHaut", "TEdit", "ClientCanvas", {288, 48, 57, 21}, clYellow, FormFont, "400"},
+    {"EditLargeurBas", "TEdit", "ClientCanvas", {288, 560, 57, 21}, clYellow, FormFont, "600"},
+    {"EditEpaisseurTraverse", "TEdit", "ClientCanvas", {40, 120, 57, 21}, clAqua, FormFont, "60"},
+    {"EditHauteurPravolin", "TEdit", "ClientCanvas", {520, 304, 57, 21}, clAqua, FormFont, "800"},
+    {"EditEpaisseurBarre", "TEdit", "ClientCanvas", {24, 392, 57, 21}, clAqua, FormFont, "40"},
+    {"EdithauteurBarreau", "TEdit", "ClientCanvas", {568, 456, 57, 21}, clAqua, FormFont, "200"},
+    {"RadioGroup1", "TRadioGroup", "ClientCanvas", {672, 40, 225, 185}, clBtnFace, FormFont, "Votre choix"},
+    {"EditAngle", "TEdit", "ClientCanvas", {184, 480, 41, 21}, clBtnFace, FormFont, "7"},
+    {"BitBtn1", "TBitBtn", "PanelButton", {8, 3, 75, 25}, 0, FormFont, "&Fermer"},
+    {"SpeedButtonCalcul", "TSpeedButton", "PanelButton", {88, 3, 25, 25}, 0, FormFont, ""},
+    {"SpeedButtonPrint", "TSpeedButton", "PanelButton", {115, 4, 25, 25}, 0, FormFont, ""},
+    {"SpeedButtonAbout", "TSpeedButton", "PanelButton", {144, 4, 25, 25}, 0, FormFont, ""},
+};
+
+const char* const TabCycle[] = {"BitBtn1",           "EditLargeurHaut",       "EditHauteurPravolin",
+                                "EdithauteurBarreau", "EditLargeurBas",        "EditEpaisseurBarre",
+                                "EditEpaisseurTraverse", "RadioGroup1/0",      "EditAngle"};
+
+QString NameOf(const QWidget* w) {
+  if (!w) return QStringLiteral("(none)");
+  if (auto* group = qobject_cast<TRadioGroup*>(w->parentWidget())) {
+    for (int i = 0; i < group->Count(); ++i)
+      if (group->Item(i) == w) return group->objectName() + QLatin1Char('/') + QString::number(i);
+  }
+  return w->objectName();
+}
+
+QString TextOf(const QWidget* w) {
+  if (auto* label = qobject_cast<const TLabel*>(w)) return label->Caption();
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
+  if (auto* group = qobject_cast<const QGroupBox*>(w)) return group->title();
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+  return QString();
+}
+
+QRgb BackgroundOf(const QWidget* w) {
+  if (auto* edit = qobject_cast<const TEdit*>(w)) return edit->palette().color(QPalette::Base).rgb();
+  return w->palette().color(w->backgroundRole()).rgb();
+}
+
+QRgb FontColorOf(const QWidget* w) {
+  return w->palette().color(qobject_cast<const QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText).rgb();
+}
+
+}  // namespace
+
+class LayoutTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TMainForm> Form;
+
+  template <class T = QWidget>
+  T* Control(const char* name) {
+    auto* w = Form->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+
+  void ShowActive() {
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+  }
+
+private slots:
+  void init() { Form = std::make_unique<TMainForm>(); }
+  void cleanup() { Form.reset(); }
+
+  void everyControlMatchesTheDescription() {
+    ShowActive();
+    QCOMPARE(Form->windowTitle(), QString::fromUtf8("Réalisation d'un pravolin"));
+    QCOMPARE(Form->size(), QSize(902, 614));
+    for (const TExpected& e : Expected) {
+      QWidget* w = Control(e.Name);
+      QCOMPARE(w->metaObject()->className(), e.Class);
+      QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(e.Parent));
+      QVERIFY2(w->isVisible() && w->isEnabled(), e.Name);
+      QCOMPARE(TextOf(w), QString::fromUtf8(e.Text));
+
+      if (auto* label = qobject_cast<TLabel*>(w)) {
+        // Self-sizing: as wide as the text, one line high, anchored on the
+        // described edge; the stand-in face may be narrower but must fit.
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->width(), std::max(label->indent(), 0) + metrics.horizontalAdvance(label->Caption()));
+        QVERIFY2(label->width() <= e.Place.width(), e.Name);
+        QCOMPARE(label->height(), e.Place.height());
+        QCOMPARE(label->y(), e.Place.y());
+        if (label->Alignment() == taRightJustify)
+          QCOMPARE(label->x() + label->width(), e.Place.x() + e.Place.width());
+        else
+          QCOMPARE(label->x(), e.Place.x());
+        if (e.Font.PixelHeight == 13) QCOMPARE(label->geometry(), e.Place);  // same metrics as the described face
+        QVERIFY2(label->autoFillBackground(), e.Name);
+      } else {
+        QCOMPARE(w->geometry(), e.Place);
+      }
+
+      if (e.Background) QCOMPARE(QColor(BackgroundOf(w)), QColor(e.Background));
+      const QFontInfo font(w->font());
+      QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+      QCOMPARE(font.pixelSize(), e.Font.PixelHeight);
+      QCOMPARE(font.bold(), e.Font.Bold);
+      QCOMPARE(QColor(FontColorOf(w)), QColor(e.Font.Color));
+    }
+  }
+
+  void picturesAndGlyphsAreShownAtTheirSize() {
+    QCOMPARE(Control<TImage>("Image1")->Picture().size(), QSize(655, 571));
+    QCOMPARE(Control<TImage>("Image2")->Picture().size(), QSize(225, 314));
+    QCOMPARE(Control<TBitBtn>("BitBtn1")->iconSize(), QSize(18, 18));
+  }
+
+  void modeGroupItemsStandAtTheirComputedPlaces() {
+    auto* group = Control<TRadioGroup>("RadioGroup1");
+    const char* texts[] = {"Saisie des largeurs basses et hautes", "Saisie de l'angle et de la largeur haute",
+                           "Saisie de l'angle et de la largeur basse"};
+    QCOMPARE(group->Count(), 3);
+    QCOMPARE(group->ItemIndex(), 0);
+    for (int i = 0; i < 3; ++i) {
+      QRadioButton* item = group->Item(i);
+      QCOMPARE(item->geometry(), QRect(8, 15 + 55 * i, 215, 55));
+      QCOMPARE(item->text(), QString::fromUtf8(texts[i]));
+      // The text stands on one line beside the mark.
+      QStyleOptionButton option;
+      option.initFrom(item);
+      option.text = item->text();
+      const QRect text = item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+      QVERIFY2(item->fontMetrics().horizontalAdvance(item->text()) <= text.width(), texts[i]);
+    }
+  }
+
+  void startTextsFitTheirFields() {
+    for (TEdit* edit : Form->findChildren<TEdit*>()) {
+      const int room = edit->width() - 4;  // inside the sunken border
+      QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= room, qPrintable(edit->objectName()));
+      QVERIFY(edit->fontMetrics().height() + 8 <= edit->height());
+    }
+    auto* close = Control<TBitBtn>("BitBtn1");
+    QVERIFY(close->iconSize().width() + 4 + close->fontMetrics().horizontalAdvance(QStringLiteral("Fermer")) <
+            close->width() - 6);
+  }
+
+  void onlyTheToolButtonsHaveHints() {
+    const QPair<const char*, const char*> hints[] = {
+        {"SpeedButtonCalcul", "Calculer"}, {"SpeedButtonPrint", "Impression de la forme"}, {"SpeedButtonAbout", "A Propos"}};
+    for (const auto& [name, hint] : hints) QCOMPARE(Control<TSpeedButton>(name)->Hint(), QString::fromLatin1(hint));
+    for (QWidget* w : Form->findChildren<QWidget*>()) QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+  }
+
+  void theStartStateIsTheDescriptionsNotAModeHandlers() {
+    for (TEdit* edit : Form->findChildren<TEdit*>()) QVERIFY(edit->isEnabled());
+    QCOMPARE(Control<TEdit>("EditAngle")->Color(), clBtnFace);
+  }
+
+  void resultLabelsGrowAndShrinkFromTheirAnchoredEdge() {
+    struct {
+      const char* Name;
+      int Anchor;
+      bool Right;
+    } labels[] = {{"LabelLargeur1", 340, true}, {"LabelLargeur2", 340, true}, {"LabelLargeur3", 340, true},
+                  {"LabelHauteur", 156, true},  {"Label2", 768, false},       {"Label3", 792, false}};
+    for (const auto& l : labels) {
+      auto* label = Control<TLabel>(l.Name);
+      const int line = label->height();
+      for (const char* text : {"12345,6", "1", "-1,2346E5"}) {
+        label->SetCaption(QString::fromLatin1(text));
+        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
+        QCOMPARE(label->height(), line);
+        QCOMPARE(l.Right ? label->x() + label->width() : label->x(), l.Anchor);
+      }
+    }
+  }
+
+  void scrollBarsShowOnlyBelowTheLayoutsExtent() {
+    ShowActive();
+    auto* scroller = Form->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    struct {
+      QSize Client;
+      bool Horizontal, Vertical;
+    } cases[] = {{{902, 614}, false, false}, {{897, 602}, false, false}, {{896, 640}, true, false},
+                 {{920, 601}, false, true},  {{600, 400}, true, true}};
+    for (const auto& c : cases) {
+      Form->resize(c.Client);
+      QTRY_COMPARE(Form->size(), c.Client);
+      QCoreApplication::processEvents();
+      QCOMPARE(scroller->horizontalScrollBar()->isVisible(), c.Horizontal);
+      QCOMPARE(scroller->verticalScrollBar()->isVisible(), c.Vertical);
+    }
+  }
+
+  void aLargerWindowStretchesOnlyTheToolBar() {
+    ShowActive();
+    Form->resize(1280, 900);
+    QTRY_COMPARE(Form->size(), QSize(1280, 900));
+    QCOMPARE(Control("PanelButton")->geometry(), QRect(0, 0, 1280, 31));
+    QCOMPARE(Control("EditLargeurBas")->geometry(), QRect(288, 560, 57, 21));
+    QCOMPARE(Control("RadioGroup1")->geometry(), QRect(672, 40, 225, 185));
+    QCOMPARE(Control("BitBtn1")->geometry(), QRect(8, 3, 75, 25));
+  }
+
+  void tabCyclesThroughTheDescribedOrder() {
+    ShowActive();
+    QCOMPARE(NameOf(QApplication::focusWidget()), QStringLiteral("BitBtn1"));
+    const int n = std::size(TabCycle);
+    for (int i = 1; i <= n; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(NameOf(QApplication::focusWidget()), QString::fromLatin1(TabCycle[i % n]));
+    }
+    for (int i = n - 1; i >= 0; --i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(NameOf(QApplication::focusWidget()), QString::fromLatin1(TabCycle[i]));
+    }
+  }
+
+  void toolButtonsAndPicturesNeverTakeTheFocus() {
+    ShowActive();
+    auto* field = Control<TEdit>("EditHauteurPravolin");
+    field->setFocus();
+    QTest::mouseClick(Control("SpeedButtonCalcul"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), field);
+    for (const char* name : {"SpeedButtonCalcul", "SpeedButtonPrint", "SpeedButtonAbout", "Image1", "Image2",
+                             "LabelLargeur1", "PanelButton"})
+      QCOMPARE(Control(name)->focusPolicy(), Qt::NoFocus);
+  }
+
+  void keyboardFocusSelectsTheWholeTextAMouseClickDoesNot() {
+    ShowActive();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* top = Control<TEdit>("EditLargeurHaut");
+    QCOMPARE(QApplication::focusWidget(), top);
+    QCOMPARE(top->selectedText(), QStringLiteral("400"));
+    auto* height = Control<TEdit>("EditHauteurPravolin");
+    QTest::mouseClick(height, Qt::LeftButton, {}, QPoint(3, 10));
+    QCOMPARE(QApplication::focusWidget(), height);
+    QVERIFY(!height->hasSelectedText());
+    QVERIFY(!top->hasSelectedText());
+  }
+
+  void theCloseButtonsKeys_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Enter on the close button") << "BitBtn1" << int(Qt::Key_Return) << 0 << true << "";
+    QTest::newRow("Space on the close button") << "BitBtn1" << int(Qt::Key_Space) << 0 << true << "";
+    QTest::newRow("F on the close button") << "BitBtn1" << int(Qt::Key_F) << 0 << true << "";
+    QTest::newRow("F on a mode item") << "RadioGroup1/0" << int(Qt::Key_F) << 0 << true << "";
+    QTest::newRow("F in a field is typed") << "EditLargeurHaut" << int(Qt::Key_F) << 0 << false << "F";
+    QTest::newRow("Alt+F in a field") << "EditLargeurHaut" << int(Qt::Key_F) << int(Qt::AltModifier) << true << "";
+    QTest::newRow("Alt+F on a mode item") << "RadioGroup1/0" << int(Qt::Key_F) << int(Qt::AltModifier) << true << "";
+    QTest::newRow("Enter in a field") << "EditLargeurHaut" << int(Qt::Key_Return) << 0 << false << "";
+    QTest::newRow("Escape in a field") << "EditLargeurHaut" << int(Qt::Key_Escape) << 0 << false << "";
+    QTest::newRow("Escape on the close button") << "BitBtn1" << int(Qt::Key_Escape) << 0 << false << "";
+    QTest::newRow("another letter on the close button") << "BitBtn1" << int(Qt::Key_G) << 0 << false << "";
+  }
+
+  void theCloseButtonsKeys() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    QFETCH(QString, typed);
+    ShowActive();
+    QWidget* target = focus == QStringLiteral("RadioGroup1/0") ? Control<TRadioGroup>("RadioGroup1")->Item(0)
+                                                              : Control(qPrintable(focus));
+    target->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (auto* edit = qobject_cast<TEdit*>(target)) edit->clear();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)  // typed as the capital letter
+      QTest::keyClick(target, char(key), Qt::KeyboardModifiers(modifiers));
+    else
+      QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (closes)
+      QTRY_VERIFY(!Form->isVisible());
+    else
+      QVERIFY(Form->isVisible());
+    if (auto* edit = qobject_cast<TEdit*>(target); edit && !closes) QCOMPARE(edit->text(), typed);
+  }
+
+  void aDisabledFieldKeepsItsColourAndIsSkipped() {
+    ShowActive();
+    auto* bottom = Control<TEdit>("EditLargeurBas");
+    bottom->setEnabled(false);
+    QCOMPARE(bottom->palette().color(QPalette::Disabled, QPalette::Base), QColor(clYellow));
+    QCOMPARE(bottom->palette().color(QPalette::Disabled, QPalette::Text), QColor(clGrayText));
+    Control("EdithauteurBarreau")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(NameOf(QApplication::focusWidget()), QStringLiteral("EditEpaisseurBarre"));
+  }
+
+  void fieldsAreNamedForScreenReaders() {
+    const QPair<const char*, const char*> fields[] = {{"EditLargeurHaut", "Largeur haute"},
+                                                      {"EditLargeurBas", "Largeur basse"},
+                                                      {"EditHauteurPravolin", "Hauteur du pravolin"}};
+    for (const auto& [name, role] : fields) QCOMPARE(Control(name)->accessibleName(), QString::fromUtf8(role));
+    for (TEdit* edit : Form->findChildren<TEdit*>()) QVERIFY(!edit->accessibleName().isEmpty());
+    for (TLabel* label : Form->findChildren<TLabel*>()) QVERIFY(!label->accessibleDescription().isEmpty());
+  }
+
+  void theWindowOpensCentredOnThePrimaryScreen() {
+    QCOMPARE(ScreenCenterPosition({1024, 768}, TMainForm::OuterSize), QPoint(57, 63));
+    QCOMPARE(ScreenCenterPosition({800, 600}, TMainForm::OuterSize), QPoint(0, 0));
+    QCOMPARE(ScreenCenterPosition({1920, 1080}, TMainForm::OuterSize), QPoint(505, 219));
+    QCOMPARE(ScreenCenterPosition({911, 700}, TMainForm::OuterSize), QPoint(0, 29));
+    ShowActive();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QCOMPARE(Form->pos(), ScreenCenterPosition(screen, TMainForm::OuterSize));
+  }
+};
+
+PRAVOLIN_TEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

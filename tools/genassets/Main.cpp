@@ -1,0 +1,55 @@
+// pravolin-genassets <folder>: draws every picture of the program and writes
+// them into the folder. The pictures in assets/ are this program's output; a
+// test runs it again and compares the bytes.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Dessins.h"
+#include "Formats.h"
+
+namespace {
+
+struct Fichier {
+  const char* Nom;
+  std::function<Octets()> Contenu;
+};
+
+const Fichier Fichiers[] = {
+    {"face-avant.bmp", [] { return Bmp4(DessinerFaceAvant()); }},
+    {"coin.jpg", [] { return Jpeg(DessinerCoin()); }},
+    {"banniere.jpg", [] { return Jpeg(DessinerBanniere()); }},
+    {"glyphe-calcul.bmp", [] { return Bmp4(DessinerGlypheCalcul()); }},
+    {"glyphe-impression.bmp", [] { return Bmp4(DessinerGlypheImpression()); }},
+    {"glyphe-apropos.bmp", [] { return Bmp4(DessinerGlypheAPropos()); }},
+    {"glyphe-fermer.bmp", [] { return Bmp4(DessinerGlypheFermer()); }},
+    {"pravolin.ico", [] { return Ico(DessinerIcone(1)); }},
+    {"pravolin.png", [] { return Png(DessinerIcone(1)); }},
+    {"pravolin-64.png", [] { return Png(DessinerIcone(2)); }},
+    {"pravolin.svg", [] { const std::string s = IconeSvg(); return Octets(s.begin(), s.end()); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage : %s <dossier>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dossier = argv[1];
+  std::error_code erreur;
+  std::filesystem::create_directories(dossier, erreur);
+  for (const Fichier& f : Fichiers) {
+    const Octets octets = f.Contenu();
+    std::ofstream sortie(dossier / f.Nom, std::ios::binary | std::ios::trunc);
+    sortie.write(reinterpret_cast<const char*>(octets.data()), std::streamsize(octets.size()));
+    sortie.close();
+    if (!sortie) {
+      std::fprintf(stderr, "%s : impossible d'écrire %s\n", argv[0], (dossier / f.Nom).c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+// A small stroke font for the lettering of the pictures: each letter is a few
+// centre lines drawn with a round pen, so the result does not depend on any
+// font file or rasteriser.
+#pragma once
+
+#include <string>
+
+#include "Raster.h"
+
+struct Ecriture {
+  double Unite;        // pixels per font unit; the x-height is 5 units, capitals 7.5
+  double Epaisseur;    // pen width in pixels
+  double Inclinaison;  // italic slant: horizontal shift per pixel of height
+  double Espacement = 1.4;  // units between letters
+};
+
+// Width in pixels of a text (letters a-z, P, C, space and the apostrophe).
+double LargeurTexte(const std::string& texte, const Ecriture& e);
+// The text's strokes, its baseline starting at origine.
+Forme EcrireTexte(const std::string& texte, Point origine, const Ecriture& e);

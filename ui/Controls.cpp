@@ -1,0 +1,246 @@
+#include "Controls.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace {
+
+// Qt's line edit keeps this gap between its frame and its text; the program's
+// fields put the text right against the frame.
+constexpr int LineEditInnerMargin = 2;
+
+void SetColorInEveryGroup(QWidget* widget, QPalette::ColorRole role, QRgb color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, QColor(color));
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+QPalette PaletteClassique() {
+  QPalette p;
+  const auto set = [&p](QPalette::ColorRole role, QRgb color) { p.setColor(role, QColor(color)); };
+  set(QPalette::Window, clBtnFace);
+  set(QPalette::WindowText, clWindowText);
+  set(QPalette::Base, clWindow);
+  set(QPalette::AlternateBase, clBtnFace);
+  set(QPalette::Text, clWindowText);
+  set(QPalette::PlaceholderText, clGrayText);
+  set(QPalette::Button, clBtnFace);
+  set(QPalette::ButtonText, clWindowText);
+  set(QPalette::BrightText, clWhite);
+  set(QPalette::Light, clBtnHighlight);
+  set(QPalette::Midlight, clBtnFace);
+  set(QPalette::Mid, clBtnShadow);
+  set(QPalette::Dark, clBtnShadow);
+  set(QPalette::Shadow, cl3DDkShadow);
+  set(QPalette::Highlight, clHighlight);
+  set(QPalette::HighlightedText, clHighlightText);
+  set(QPalette::ToolTipBase, clInfoBk);
+  set(QPalette::ToolTipText, clInfoText);
+  set(QPalette::Link, clBlue);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor(clGrayText));
+  return p;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetPicture(const QImage& picture) {
+  // Kept once, in the format the window is painted in, so that painting
+  // neither converts nor copies it again.
+  Picture_ = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                       : picture.convertToFormat(QImage::Format_RGB32);
+  update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, Picture_);
+}
+
+TLabel::TLabel(QWidget* parent, TAlignment alignment, int lineHeight)
+    : QLabel(parent), Alignment_(alignment), LineHeight(lineHeight) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setMargin(0);
+  setIndent(0);
+  setAutoFillBackground(true);
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  setText(caption);
+  AutoSize();
+}
+
+void TLabel::SetColor(QRgb color) { SetColorInEveryGroup(this, QPalette::Window, color); }
+
+void TLabel::SetFontColor(QRgb color) { SetColorInEveryGroup(this, QPalette::WindowText, color); }
+
+void TLabel::AutoSize() {
+  const int width = std::max(indent(), 0) + fontMetrics().horizontalAdvance(text());
+  const QRect old = geometry();
+  const int left = Alignment_ == taRightJustify ? old.x() + old.width() - width : old.x();
+  setGeometry(left, old.y(), width, LineHeight);
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  setTextMargins(-LineEditInnerMargin, 0, 0, 0);
+  SetColor(clWindow);
+}
+
+void TEdit::SetColor(QRgb color) {
+  Color_ = color;
+  QPalette p = palette();
+  p.setColor(QPalette::Base, QColor(color));
+  // The selection shows only while the field holds the focus.
+  p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(color));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+  setPalette(p);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  if (!OnKeyPress || typed.size() != 1 || typed.front().unicode() > 0xFF) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  const char original = static_cast<char>(typed.front().unicode());
+  char key = original;
+  OnKeyPress(this, key);
+  if (key == original) {
+    QLineEdit::keyPressEvent(event);
+  } else if (key != '\0') {
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar::fromLatin1(key)),
+                       event->isAutoRepeat(), event->count());
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+  }
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void TSpeedButton::SetGlyph(const QPixmap& glyph) {
+  Glyph = glyph;
+  update();
+}
+
+void TSpeedButton::SetHint(const QString& hint) {
+  Hint_ = hint;
+  setAccessibleName(hint);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionButton option;
+  option.initFrom(this);
+  option.state &= ~QStyle::State_HasFocus;
+  option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+  style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
+  QPoint at((width() - Glyph.width()) / 2, (height() - Glyph.height()) / 2);
+  if (isDown()) at += QPoint(1, 1);
+  painter.drawPixmap(at, Glyph);
+}
+
+TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind, const QPixmap& glyph) : QPushButton(parent) {
+  setText(QStringLiteral("&Fermer"));
+  setIcon(QIcon(glyph));
+  setIconSize(glyph.size());
+  connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+QChar TBitBtn::Accelerator() const {
+  const QString caption = text();
+  const qsizetype at = caption.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+  setAutoFillBackground(true);
+}
+
+void TPanel::AlignTop() {
+  parentWidget()->installEventFilter(this);
+  setGeometry(0, 0, parentWidget()->width(), height());
+}
+
+bool TPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) resize(parentWidget()->width(), height());
+  return false;
+}
+
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int lineHeight)
+    : QGroupBox(caption, parent), LineHeight(lineHeight) {
+  for (int i = 0; i < items.size(); ++i) {
+    auto* item = new QRadioButton(items[i], this);
+    item->setFocusPolicy(Qt::ClickFocus);
+    item->installEventFilter(this);
+    connect(item, &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Selected(i);
+    });
+    Items.append(item);
+  }
+}
+
+int TRadioGroup::ItemIndex() const {
+  for (int i = 0; i < Items.size(); ++i)
+    if (Items[i]->isChecked()) return i;
+  return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) { Items.at(index)->setChecked(true); }
+
+void TRadioGroup::Selected(int index) {
+  for (int i = 0; i < Items.size(); ++i) Items[i]->setFocusPolicy(i == index ? Qt::StrongFocus : Qt::ClickFocus);
+  emit Click();
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  int step = 0;
+  if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+  if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+  const int from = Items.indexOf(static_cast<QRadioButton*>(watched));
+  if (step == 0 || from < 0) return false;
+  QRadioButton* to = Items[(from + step + Items.size()) % Items.size()];
+  to->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  to->setChecked(true);
+  return true;
+}
+
+void TRadioGroup::SetBounds(const QRect& bounds) {
+  setGeometry(bounds);
+  ArrangeItems();
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  ArrangeItems();
+}
+
+void TRadioGroup::ArrangeItems() {
+  if (Items.isEmpty()) return;
+  // The items share the height below the caption line evenly; what is left
+  // over goes half above them.
+  const int free = height() - LineHeight - 5;
+  const int itemHeight = free / Items.size();
+  const int top = LineHeight + 1 + (free - itemHeight * Items.size()) / 2;
+  for (int i = 0; i < Items.size(); ++i) Items[i]->setGeometry(8, top + i * itemHeight, width() - 10, itemHeight);
+}

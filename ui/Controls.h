@@ -1,0 +1,184 @@
+// The control kinds the windows are built from, where Qt's own widgets behave
+// otherwise: opaque self-sizing labels, entry fields without inner margin,
+// raised tool buttons that never take the focus, the mode group, the bevelled
+// tool bar, the stock close button and plain pictures.
+#pragma once
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRgb>
+
+#include <functional>
+
+class QRadioButton;
+
+// The classic desktop colours the program draws with, whatever the desktop theme.
+constexpr QRgb clBlack = qRgb(0, 0, 0);
+constexpr QRgb clWhite = qRgb(255, 255, 255);
+constexpr QRgb clYellow = qRgb(255, 255, 0);
+constexpr QRgb clAqua = qRgb(0, 255, 255);
+constexpr QRgb clBlue = qRgb(0, 0, 255);
+constexpr QRgb clRed = qRgb(255, 0, 0);
+constexpr QRgb clBtnFace = qRgb(212, 208, 200);
+constexpr QRgb clBtnHighlight = clWhite;
+constexpr QRgb clBtnShadow = qRgb(128, 128, 128);
+constexpr QRgb cl3DDkShadow = qRgb(64, 64, 64);
+constexpr QRgb clWindow = clWhite;
+constexpr QRgb clWindowText = clBlack;
+constexpr QRgb clCaptionText = clWhite;
+constexpr QRgb clGrayText = qRgb(128, 128, 128);
+constexpr QRgb clHighlight = qRgb(10, 36, 106);
+constexpr QRgb clHighlightText = clWhite;
+constexpr QRgb clInfoBk = qRgb(255, 255, 225);
+constexpr QRgb clInfoText = clBlack;
+
+// The palette of those colours, for the whole program.
+QPalette PaletteClassique();
+
+// A picture drawn pixel for pixel at the control's top-left corner; the rest of
+// the control shows the window beneath.
+class TImage : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TImage(QWidget* parent);
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return Picture_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QImage Picture_;
+};
+
+enum TAlignment { taLeftJustify, taRightJustify };
+
+// An opaque one-line label as large as its text: a right-justified label keeps
+// its right edge when the text changes, a left-justified one its left edge.
+class TLabel : public QLabel {
+  Q_OBJECT
+
+public:
+  TLabel(QWidget* parent, TAlignment alignment, int lineHeight);
+  void SetCaption(const QString& caption);
+  QString Caption() const { return text(); }
+  TAlignment Alignment() const { return Alignment_; }
+  void SetColor(QRgb color);
+  void SetFontColor(QRgb color);
+
+private:
+  void AutoSize();
+
+  TAlignment Alignment_;
+  int LineHeight;
+};
+
+// A single-line entry field: no inner margin, its own background colour in
+// every state, grey text when disabled, and an optional key-press hook that
+// may change each typed character before the field inserts it.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+public:
+  using TKeyPressEvent = std::function<void(TEdit* sender, char& key)>;
+
+  explicit TEdit(QWidget* parent);
+  void SetColor(QRgb color);
+  QRgb Color() const { return Color_; }
+  void SetOnKeyPress(TKeyPressEvent handler) { OnKeyPress = std::move(handler); }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  QRgb Color_ = clWindow;
+  TKeyPressEvent OnKeyPress;
+};
+
+// A tool button: raised face, the glyph centred and one pixel down-right while
+// pressed, a hint for the pointer that rests on it, never the keyboard focus.
+class TSpeedButton : public QAbstractButton {
+  Q_OBJECT
+
+public:
+  explicit TSpeedButton(QWidget* parent);
+  void SetGlyph(const QPixmap& glyph);
+  void SetHint(const QString& hint);
+  QString Hint() const { return Hint_; }
+  bool ShowHint() const { return !Hint_.isEmpty(); }
+  QSize sizeHint() const override { return size(); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QPixmap Glyph;
+  QString Hint_;
+};
+
+enum TBitBtnKind { bkClose };
+
+// A push button with a glyph left of its caption. Of kind bkClose it reads
+// "&Fermer" and closes its window; Enter and Space while it has the focus,
+// Alt+F anywhere in the window, activate it.
+class TBitBtn : public QPushButton {
+  Q_OBJECT
+
+public:
+  TBitBtn(QWidget* parent, TBitBtnKind kind, const QPixmap& glyph);
+  // The accelerator letter of the caption, lower case, or a null character.
+  QChar Accelerator() const;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A bevelled panel; docked at the top it follows its parent's width.
+class TPanel : public QFrame {
+  Q_OBJECT
+
+public:
+  explicit TPanel(QWidget* parent);
+  void AlignTop();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A captioned group of radio items in one column. Only the selected item is a
+// tab stop; the arrow keys move the selection, wrapping around. Click is
+// emitted once for each change of selection, never for a click on the
+// selected item.
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+
+public:
+  TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int lineHeight);
+  // Places the group and its items at once, shown or not.
+  void SetBounds(const QRect& bounds);
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  QRadioButton* Item(int index) const { return Items.at(index); }
+  int Count() const { return Items.size(); }
+
+signals:
+  void Click();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Selected(int index);
+  void ArrangeItems();
+
+  QList<QRadioButton*> Items;
+  int LineHeight;
+};

@@ -1,0 +1,68 @@
+// The program's message boxes: a small modal dialog with an optional icon,
+// the text as given and a centred row of French buttons, each of which closes
+// the box with its own result.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+
+class QPushButton;
+class QScreen;
+
+// Modal results, as the program's windows report them.
+constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+class TMessageForm : public QDialog {
+  Q_OBJECT
+
+public:
+  enum TIcone { icAucune, icInformation, icErreur };
+  struct TBouton {
+    const char* Nom;  // object name
+    QString Texte;    // caption; '&' marks the letter that answers with this button
+    int Resultat;
+  };
+
+  // A new box for one message, owned by the program's active window. The
+  // default button starts with the focus; Escape answers with the cancel button.
+  TMessageForm(const QString& caption, const QString& text, TIcone icone,
+               std::initializer_list<TBouton> boutons, int resultatDefaut, int resultatAnnulation);
+
+  // Centres the box, runs it modally for the whole program and returns the
+  // result of the button that closed it, or mrCancel for the close box or when
+  // the program ends meanwhile.
+  int ShowModal();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  QList<QPushButton*> Boutons;
+  QPushButton* BoutonAnnulation = nullptr;
+};
+
+// The screen that shows the program's active window, or the primary screen
+// when none of its windows is active.
+QScreen* EcranDuProgramme();
+
+// Places a top-level window, by its outer size, in the middle of the screen
+// that shows the program's active window (the primary screen when none is):
+// left and top are half the free width and height, never negative.
+void CentrerSurEcran(QWidget* fenetre);
+
+// Runs a dialog modally for the whole program and returns the result its
+// buttons set, or mrCancel when it was closed from its title bar (or Alt+F4)
+// or the program began to end meanwhile. Afterwards the window that was active
+// before is active again, with the focus on the control that held it.
+int ExecuterModal(QDialog* boite);
+
+// The plain box: no icon, one "OK" that is both default and cancel button.
+int ShowMessage(const QString& caption, const QString& text);
+// The error box: the stop icon and one "OK".
+int ShowErrorMessage(const QString& caption, const QString& text);
+// The question box: the information icon, "&Oui" (mrYes, default) and
+// "&Non" (mrNo, cancel).
+int AskYesNo(const QString& caption, const QString& text);

@@ -1,0 +1,260 @@
+#include "Printer.h"
+
+#include <cups/cups.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const kJobRunning = "Impression en cours";
+const char* const kNoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
+const char* const kBadPrinter = "Imprimante s\xE9lectionn\xE9" "e incorrecte";
+const char* const kNoJob = "Aucune impression en cours";
+
+// Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
+constexpr int kFallbackDpi = 300;
+// Size of the pieces the document is handed over in; the program handles its
+// events between two pieces.
+constexpr qsizetype kHandOverChunk = 4096;
+// How long the diagnosis of an unreachable scheduler may wait for its answer.
+constexpr int kProbeTimeoutMs = 5000;
+
+std::string ToLatin1(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+EPrinter SystemError(int code, const QString& text) {
+  return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " + ToLatin1(text));
+}
+
+// CUPS's own words for what it refused, which it gives in UTF-8.
+EPrinter Refusal() {
+  return EPrinter("CUPS a refus\xE9 l'impression : " + ToLatin1(QString::fromUtf8(cupsLastErrorString())));
+}
+
+bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+int ConnectError(http_addr_t& address) {
+  const int fd = socket(httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (connect(fd, &address.addr, static_cast<socklen_t>(httpAddrLength(&address))) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd answer{fd, POLLOUT, 0};
+      socklen_t length = sizeof error;
+      if (poll(&answer, 1, kProbeTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = ETIMEDOUT;
+    }
+  }
+  close(fd);
+  return error;
+}
+
+// The system's error number for a failed connection to the scheduler, or 0
+// when it answers. libcups reports every failed connection as "host is down"
+// or even as "no default destination"; connecting by hand tells the real cause.
+int SchedulerConnectError() {
+  const std::string port = std::to_string(ippPort());
+  http_addrlist_t* addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+  if (!addresses) return EHOSTUNREACH;
+  int error = 0;
+  for (http_addrlist_t* address = addresses; address; address = address->next) {
+    error = ConnectError(address->addr);
+    if (error == 0) break;
+  }
+  httpAddrFreeList(addresses);
+  return error;
+}
+
+// The page as CUPS describes the destination's default media, turned to the
+// orientation of the job settings. CUPS gives sizes in hundredths of a millimetre.
+QPageLayout PageLayout(cups_dest_t* dest, cups_dinfo_t* info) {
+  cups_size_t size{};
+  if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    // Queues without a media database still name their default media.
+    const char* media = cupsGetOption("media", dest->num_options, dest->options);
+    const pwg_media_t* known = nullptr;
+    if (media && !(known = pwgMediaForPWG(media)) && !(known = pwgMediaForLegacy(media)))
+      known = pwgMediaForPPD(media);
+    if (!known) known = pwgMediaForPWG("iso_a4_210x297mm");
+    size.width = known->width;
+    size.length = known->length;
+  }
+  const QPageSize page(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter);
+  const QMarginsF portrait(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
+  const char* orientation = cupsGetOption("orientation-requested", dest->num_options, dest->options);
+  if (orientation && std::strcmp(orientation, "4") == 0) {
+    // Landscape turns the content a quarter turn counter-clockwise on the
+    // sheet: its top lies along the sheet's left edge.
+    const QMarginsF landscape(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
+    return QPageLayout(page, QPageLayout::Landscape, landscape, QPageLayout::Millimeter);
+  }
+  return QPageLayout(page, QPageLayout::Portrait, portrait, QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) {
+  painter_.drawImage(rect, image);
+}
+
+// The selected printer: CUPS's default destination with the program's own
+// copy of its options, which serve as the job settings.
+struct TPrinter::Destination {
+  cups_dest_t* dest = nullptr;
+
+  ~Destination() { cupsFreeDests(1, dest); }
+  void SetOption(const char* name, const char* value) {
+    dest->num_options = cupsAddOption(name, value, dest->num_options, &dest->options);
+  }
+};
+
+struct TPrinter::Job {
+  cups_dinfo_t* info = nullptr;
+  int id = 0;
+  QBuffer document;  // the PDF, built in memory while the page is drawn
+  QPdfWriter writer{&document};
+  TPrinterCanvas canvas;
+
+  explicit Job(cups_dinfo_t* destinationInfo) : info(destinationInfo) { document.open(QIODevice::WriteOnly); }
+  ~Job() { cupsFreeDestInfo(info); }
+};
+
+TPrinter::TPrinter() = default;
+
+TPrinter::~TPrinter() {
+  try {
+    FinishJob();
+  } catch (const Exception&) {
+    // The process is ending: there is no one left to tell.
+  }
+}
+
+void TPrinter::SetPageOrientation(TPageOrientation orientation) {
+  if (job_) throw EPrinter(kJobRunning);
+  if (!selected_) SelectDefaultPrinter();
+  selected_->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
+}
+
+void TPrinter::SelectDefaultPrinter() {
+  // cupsGetNamedDest answers only with a destination CUPS lists, so a default
+  // that names a missing printer comes back as "not found" too.
+  cups_dest_t* found = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!found) {
+    const ipp_status_t status = cupsLastError();
+    const QString text = QString::fromUtf8(cupsLastErrorString());
+    if (const int error = SchedulerConnectError()) throw SystemError(error, QString::fromLocal8Bit(std::strerror(error)));
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) throw EPrinter(kNoDefaultPrinter);
+    throw SystemError(status, text);
+  }
+  auto selected = std::make_unique<Destination>();
+  cupsCopyDest(found, 0, &selected->dest);
+  cupsFreeDests(1, found);
+  selected_ = std::move(selected);
+}
+
+void TPrinter::StartJob() {
+  if (job_) throw EPrinter(kJobRunning);
+  cups_dinfo_t* info = selected_ ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, selected_->dest) : nullptr;
+  if (!info) throw EPrinter(kBadPrinter);
+  auto job = std::make_unique<Job>(info);
+  cups_dest_t* dest = selected_->dest;
+
+  int dpiX = kFallbackDpi;
+  int dpiY = kFallbackDpi;
+  if (ipp_attribute_t* resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+      resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
+    ipp_res_t units = IPP_RES_PER_INCH;
+    int y = 0;
+    const int x = ippGetResolution(resolution, 0, &y, &units);
+    const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
+    if (x > 0 && y > 0) {
+      dpiX = static_cast<int>(std::lround(x * perInch));
+      dpiY = static_cast<int>(std::lround(y * perInch));
+    }
+  }
+  const QPageLayout layout = PageLayout(dest, info);
+  job->writer.setResolution(dpiX);
+  if (!job->writer.setPageLayout(layout)) throw EPrinter(kBadPrinter);
+
+  if (Refused(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->id, "", dest->num_options, dest->options)))
+    throw Refusal();
+
+  TPrinterCanvas& canvas = job->canvas;
+  if (!canvas.painter_.begin(&job->writer)) {
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->id);
+    throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
+  }
+  // A drawing keeps its sharp edges: no JPEG on the page.
+  canvas.painter_.setRenderHint(QPainter::LosslessImageRendering);
+  canvas.dpiX_ = dpiX;
+  canvas.dpiY_ = dpiY;
+  // The writer counts in horizontal dots; vertical ones may differ in size.
+  canvas.painter_.scale(1.0, static_cast<double>(dpiX) / dpiY);
+  const QRect printable = layout.paintRectPixels(dpiX);
+  canvas.painter_.setClipRect(QRectF(0, 0, printable.width(), printable.height() * static_cast<double>(dpiY) / dpiX));
+  job_ = std::move(job);
+}
+
+TPrinterCanvas& TPrinter::Canvas() {
+  if (!job_) throw EPrinter(kNoJob);
+  return job_->canvas;
+}
+
+void TPrinter::FinishJob() {
+  if (!job_) return;
+  // The job counts as running until the hand-over is over, so that a print
+  // asked for meanwhile is refused; afterwards it is gone whatever happened.
+  struct Idle {
+    std::unique_ptr<Job>& job;
+    ~Idle() { job.reset(); }
+  } idle{job_};
+  if (!job_->canvas.painter_.end()) {
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, selected_->dest, job_->id);
+    throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
+  }
+  HandOver(*job_);
+}
+
+void TPrinter::HandOver(Job& job) {
+  cups_dest_t* dest = selected_->dest;
+  if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.info, job.id, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    const EPrinter refusal = Refusal();
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+    throw refusal;
+  }
+  const QByteArray& document = job.document.data();
+  bool written = true;
+  for (qsizetype sent = 0; written && sent < document.size(); sent += kHandOverChunk) {
+    const auto piece = static_cast<std::size_t>(std::min(kHandOverChunk, document.size() - sent));
+    written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
+    QCoreApplication::processEvents();
+  }
+  // The scheduler's answer to the document also says why a piece did not go through.
+  if (Refused(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.info)) || !written) {
+    const EPrinter refusal = Refusal();
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+    throw refusal;
+  }
+}
+
+TPrinter& SharedPrinter() {
+  static TPrinter printer;
+  return printer;
+}
