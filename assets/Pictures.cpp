@@ -1,10 +1,12 @@
 #include "Pictures.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <QFile>
+#include <QList>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -43,10 +45,88 @@ QByteArray Ressource(const char* nom) {
   return fichier.readAll();
 }
 
-QImage Bitmap(const char* nom) {
-  QImage image = QImage::fromData(Ressource(nom), "BMP");
-  if (image.isNull()) throw EInvalidGraphic(std::string("Image illisible : ") + nom);
-  return image;
+// The bitmaps and the icon are 4-bit device-independent bitmaps, read here
+// rather than by QImageReader, which would first look through the image
+// plugins on disk.
+class LecteurDib {
+public:
+  LecteurDib(const QByteArray& octets, const char* nom) : o_(octets), nom_(nom) {}
+
+  std::uint32_t U32(qsizetype i) const {
+    Exiger(i >= 0 && i + 4 <= o_.size());
+    return std::uint32_t(Octet(i)) | std::uint32_t(Octet(i + 1)) << 8 | std::uint32_t(Octet(i + 2)) << 16 |
+           std::uint32_t(Octet(i + 3)) << 24;
+  }
+  std::uint16_t U16(qsizetype i) const {
+    Exiger(i >= 0 && i + 2 <= o_.size());
+    return std::uint16_t(Octet(i) | Octet(i + 1) << 8);
+  }
+  void Exiger(bool condition) const {
+    if (!condition) throw EInvalidGraphic(std::string("Image incorrecte : ") + nom_);
+  }
+
+  // The bitmap whose header starts at `entete`; its pixels start at `pixels`
+  // (0: right after the palette). With `masque`, the declared height counts
+  // the colours and the transparency mask after them, as in an icon.
+  QImage Lire(qsizetype entete, qsizetype pixels, bool masque) const {
+    const std::uint32_t tailleEntete = U32(entete);
+    const std::int64_t largeur = std::int32_t(U32(entete + 4));
+    std::int64_t hauteur = std::int32_t(U32(entete + 8));
+    Exiger(tailleEntete >= 40 && U16(entete + 12) == 1 && U16(entete + 14) == 4 && U32(entete + 16) == 0);
+    const bool basEnHaut = hauteur > 0;
+    if (!basEnHaut) hauteur = -hauteur;
+    if (masque) hauteur /= 2;
+    Exiger(largeur > 0 && largeur <= CoteMaximal && hauteur > 0 && hauteur <= CoteMaximal);
+    const std::uint32_t couleurs = U32(entete + 32) == 0 ? 16 : U32(entete + 32);
+    Exiger(couleurs <= 16);
+    const qsizetype palette = entete + tailleEntete;
+    if (pixels == 0) pixels = palette + 4 * qsizetype(couleurs);
+    const qsizetype rangee = (qsizetype(largeur) * 4 + 31) / 32 * 4;
+    const qsizetype rangeeMasque = (qsizetype(largeur) + 31) / 32 * 4;
+    Exiger(pixels + rangee * hauteur + (masque ? rangeeMasque * hauteur : 0) <= o_.size());
+
+    QList<QRgb> table(16, qRgb(0, 0, 0));
+    for (std::uint32_t c = 0; c < couleurs; ++c) {
+      const qsizetype p = palette + 4 * qsizetype(c);
+      Exiger(p + 4 <= o_.size());
+      table[c] = qRgb(Octet(p + 2), Octet(p + 1), Octet(p));
+    }
+    QImage image(int(largeur), int(hauteur), QImage::Format_Indexed8);
+    Exiger(!image.isNull());
+    image.setColorTable(table);
+    for (int y = 0; y < hauteur; ++y) {
+      const qsizetype source = pixels + rangee * (basEnHaut ? hauteur - 1 - y : y);
+      uchar* ligne = image.scanLine(y);
+      for (int x = 0; x < largeur; ++x) ligne[x] = (Octet(source + x / 2) >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+    }
+    if (!masque) return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const qsizetype debutMasque = pixels + rangee * hauteur;
+    for (int y = 0; y < hauteur; ++y) {
+      const qsizetype source = debutMasque + rangeeMasque * (basEnHaut ? hauteur - 1 - y : y);
+      auto* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < largeur; ++x)
+        if (Octet(source + x / 8) & (0x80 >> (x % 8))) ligne[x] = qRgba(0, 0, 0, 0);
+    }
+    return image;
+  }
+
+private:
+  int Octet(qsizetype i) const { return std::uint8_t(o_[i]); }
+  const QByteArray& o_;
+  const char* nom_;
+};
+
+QImage Bitmap(const char* nom) { return DecoderBmp(Ressource(nom), nom); }
+
+// The first image of an icon file.
+QImage Icone(const char* nom) {
+  const QByteArray octets = Ressource(nom);
+  const LecteurDib dib(octets, nom);
+  dib.Exiger(dib.U16(0) == 0 && dib.U16(2) == 1 && dib.U16(4) >= 1);
+  const qsizetype debut = dib.U32(18);
+  dib.Exiger(debut + qsizetype(dib.U32(14)) <= octets.size());
+  return dib.Lire(debut, 0, true);
 }
 
 // The part of the decoding that libjpeg may leave by its jump: everything it
@@ -78,6 +158,12 @@ bool Decompresser(jpeg_decompress_struct* cinfo, ErreursJpeg* erreurs, const QBy
 }
 
 }  // namespace
+
+QImage DecoderBmp(const QByteArray& donnees, const char* nom) {
+  const LecteurDib dib(donnees, nom);
+  dib.Exiger(donnees.startsWith("BM"));
+  return dib.Lire(14, dib.U32(10), false);
+}
 
 QImage DecoderJpeg(const QByteArray& donnees) {
   if (donnees.isEmpty()) throw EInvalidGraphic(DonneesAbsentes);
@@ -117,8 +203,9 @@ QPixmap GlypheNormal(const QImage& glyphe) {
 }
 
 QIcon IconeProgramme() {
-  QIcon icone;
-  icone.addFile(QStringLiteral(":/pictures/pravolin.png"), QSize(32, 32));
-  icone.addFile(QStringLiteral(":/pictures/pravolin-64.png"), QSize(64, 64));
+  const QImage image = Icone("pravolin.ico");
+  QIcon icone(QPixmap::fromImage(image));
+  // Twice the size, pixel for pixel, for screens and panels that ask for more.
+  icone.addPixmap(QPixmap::fromImage(image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
   return icone;
 }

@@ -1,6 +1,7 @@
 // The program's pictures, compiled into the program as resources. The two JPEG
-// pictures are decoded with libjpeg directly, the bitmaps and the icon by the
-// readers built into QtGui, so that no image plugin is loaded at start-up.
+// pictures are decoded with libjpeg directly, the 16-colour bitmaps and the
+// icon by a small reader of their format, so that start-up neither loads nor
+// looks for an image plugin.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +21,9 @@ public:
 // Decodes a baseline or progressive JPEG into a 24-bit image; throws
 // EInvalidGraphic on data that is empty, truncated or corrupt.
 QImage DecoderJpeg(const QByteArray& donnees);
+// Decodes an uncompressed 16-colour BMP into an 8-bit indexed image; throws
+// EInvalidGraphic, naming the picture, on anything else or on damaged data.
+QImage DecoderBmp(const QByteArray& donnees, const char* nom);
 
 QImage ImageFaceAvant();  // front view, 655 x 571, 16 colours
 QImage ImageCoin();       // corner drawing, 225 x 314
@@ -34,4 +38,4 @@ QImage GlypheFermer();   // 36 x 18
 // The normal (left) half of a two-image glyph, with the colour of its bottom-left pixel made transparent.
 QPixmap GlypheNormal(const QImage& glyphe);
 
-QIcon IconeProgramme();  // the program icon, 32 x 32 and 64 x 64
+QIcon IconeProgramme();  // the program icon, 32 x 32 and twice that

@@ -344,14 +344,60 @@ void ComparerIcone(const QImage& image, int echelle) {
 TEST(Icone, PixelPourPixelSelonLaTable) {
   const QIcon icone = IconeProgramme();
   ASSERT_FALSE(icone.isNull());
-  ComparerIcone(icone.pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32), 1);
-  ComparerIcone(icone.pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB32), 2);
-  // The icon file of the desktop entry holds the same picture, fully opaque.
-  const QImage ico(QStringLiteral(PRAVOLIN_ASSETS_DIR "/pravolin.ico"));
-  ASSERT_FALSE(ico.isNull());
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) ASSERT_EQ(qAlpha(ico.pixel(x, y)), 255);
-  ComparerIcone(ico.convertToFormat(QImage::Format_RGB32), 1);
+  for (int echelle : {1, 2}) {
+    const QImage image = icone.pixmap(32 * echelle, 32 * echelle).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << "opaque";
+    ComparerIcone(image.convertToFormat(QImage::Format_RGB32), echelle);
+  }
+  // The files of the desktop entry, read by Qt's own readers, hold the same picture.
+  for (const auto& [nom, echelle] : {std::pair{"pravolin.ico", 1}, std::pair{"pravolin.png", 1},
+                                     std::pair{"pravolin-64.png", 2}}) {
+    SCOPED_TRACE(nom);
+    const QImage image(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(nom));
+    ASSERT_FALSE(image.isNull());
+    ComparerIcone(image.convertToFormat(QImage::Format_RGB32), echelle);
+  }
+}
+
+// The program's own bitmap reader agrees with Qt's, and refuses damaged files.
+TEST(Bitmaps, LecteurDuProgramme) {
+  const struct {
+    const char* Nom;
+    QImage (*Charger)();
+  } cas[] = {{"face-avant.bmp", ImageFaceAvant}, {"glyphe-calcul.bmp", GlypheCalcul},
+             {"glyphe-impression.bmp", GlyphePrint}, {"glyphe-apropos.bmp", GlypheAPropos},
+             {"glyphe-fermer.bmp", GlypheFermer}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const QImage qt(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(c.Nom));
+    ASSERT_FALSE(qt.isNull());
+    EXPECT_EQ(c.Charger().convertToFormat(QImage::Format_RGB32), qt.convertToFormat(QImage::Format_RGB32));
+  }
+  QFile f(QStringLiteral(":/pictures/glyphe-fermer.bmp"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bmp = f.readAll();
+  const auto message = [](const QByteArray& donnees) -> std::string {
+    try {
+      DecoderBmp(donnees, "essai.bmp");
+    } catch (const EInvalidGraphic& e) {
+      return e.Message();
+    }
+    return "aucune erreur";
+  };
+  EXPECT_EQ(message(bmp), "aucune erreur");
+  for (qsizetype taille : {qsizetype(0), qsizetype(10), qsizetype(60), bmp.size() - 1})
+    EXPECT_EQ(message(bmp.left(taille)), "Image incorrecte : essai.bmp") << taille << " octets";
+  const struct {
+    int Position;
+    char Octet;
+  } abimes[] = {{0, 'X'}, {10, '\x7F'}, {28, 8}, {30, 1}, {22, '\xFF'}, {18, 0}};
+  for (const auto& a : abimes) {
+    QByteArray abimee = bmp;
+    abimee[a.Position] = a.Octet;
+    if (a.Position == 22) abimee[23] = abimee[24] = abimee[25] = '\x7F';  // a huge height
+    EXPECT_EQ(message(abimee), "Image incorrecte : essai.bmp") << "octet " << a.Position;
+  }
 }
 
 QByteArray Ressource(const char* nom) {

@@ -118,7 +118,7 @@ std::vector<Point> Projection(const std::vector<V3>& points) {
   return r;
 }
 
-Forme Contour1Px(const std::vector<Point>& polygone, double epaisseur = 1.0) {
+Forme Pourtour(const std::vector<Point>& polygone, double epaisseur = 1.0) {
   std::vector<Point> ferme = polygone;
   ferme.push_back(polygone.front());
   return Trait(ferme, epaisseur);
@@ -154,7 +154,7 @@ void DessinerPiece(Toile& t, const Piece& piece) {
     const Point sens = Unitaire(Vue.Projeter(piece.c[0] + 100 * piece.axe) - origine);
     t.PeindreAvec({Oriente(quad)},
                   [&](double x, double y) { return Teinte(normale, x, y, origine, sens); });
-    t.Peindre(Contour1Px(quad), Encre, 0.9);
+    t.Peindre(Pourtour(quad), Encre, 0.9);
   }
 }
 
@@ -167,8 +167,8 @@ void DessusDePied(Toile& t, const Piece& pied) {
   for (int i = 4; i < 8; ++i) creux.push_back(milieu + 0.62 * (pied.c[i] - milieu));
   const std::vector<Point> interieur = Projection(creux);
   t.Peindre({Oriente(interieur)}, {214, 211, 205});
-  t.Peindre(Contour1Px(interieur, 0.9), {120, 118, 112});
-  t.Peindre(Contour1Px(dessus, 1.6), {220, 20, 20});
+  t.Peindre(Pourtour(interieur, 0.9), {120, 118, 112});
+  t.Peindre(Pourtour(dessus, 1.6), {220, 20, 20});
 }
 
 // A grey line of the construction plane, dashed where it passes behind the wood.

@@ -63,7 +63,6 @@ Lettre Dessin(char c) {
       return {4, {l, {{4, Haut}, {4, 0}}}};
     }
     case 'v': return {4.4, {{{0, Haut}, {2.2, 0}, {4.4, Haut}}}};
-    case 'C': return {5, {Arc({3, -3.75}, 3, 3.75, -0.8, -2 * Pi + 0.8, 40)}};
     case 'P': {
       Ligne bol = {{0, Ascendante}, {2.6, Ascendante}};
       const Ligne arc = Arc({2.6, -5.5}, 2, 2, -Pi / 2, Pi / 2, 16);
@@ -71,7 +70,6 @@ Lettre Dessin(char c) {
       bol.push_back({0, -3.5});
       return {4.6, {{{0, Ascendante}, {0, 0}}, bol}};
     }
-    case '\'': return {0, {{{0, Ascendante}, {-0.3, -5.8}}}};
     default: return {2.5, {}};  // space
   }
 }

@@ -1,0 +1,28 @@
+// Loading every picture the window shows at start-up maps no image plugin:
+// the JPEGs go through libjpeg, the bitmaps and the icon through the program's
+// own reader.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include "Pictures.h"
+
+TEST(Demarrage, AucunGreffonDImages) {
+  const QImage images[] = {ImageFaceAvant(), ImageCoin(), ImageBanniere(), GlypheCalcul(),
+                           GlyphePrint(),    GlypheAPropos(), GlypheFermer()};
+  for (const QImage& image : images) EXPECT_FALSE(image.isNull());
+  EXPECT_FALSE(GlypheNormal(GlypheFermer()).isNull());
+  EXPECT_FALSE(IconeProgramme().pixmap(32, 32).isNull());
+  QFile cartes(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(cartes.open(QIODevice::ReadOnly));
+  const QByteArray texte = cartes.readAll();
+  EXPECT_FALSE(texte.contains("imageformats")) << texte.toStdString();
+}
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
