@@ -3,10 +3,13 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <string>
 
-#include <QFile>
 #include <QList>
+#include <QLocale>
+#include <QResource>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -38,11 +41,18 @@ const char* const ImageTropGrande = "Image JPEG incorrecte : dimensions trop gra
 
 constexpr int CoteMaximal = 8192;  // far beyond any picture of the program
 
+// libjpeg-turbo writes the pixels in the layout of QImage::Format_RGB32, the
+// fourth byte set to 0xFF, so that no conversion follows the decoding.
+constexpr J_COLOR_SPACE CouleursRgb32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// The resource's bytes where the program holds them, without a copy: the
+// pictures are stored uncompressed. They have no translations: the C locale
+// spares reading the system's before the application object exists.
 QByteArray Ressource(const char* nom) {
-  QFile fichier(QStringLiteral(":/pictures/") + QLatin1String(nom));
-  if (!fichier.open(QIODevice::ReadOnly))
-    throw EInvalidGraphic(std::string("Image introuvable : ") + nom);
-  return fichier.readAll();
+  const QResource ressource(QStringLiteral(":/pictures/") + QLatin1String(nom), QLocale::c());
+  if (!ressource.isValid()) throw EInvalidGraphic(std::string("Image introuvable : ") + nom);
+  if (ressource.compressionAlgorithm() != QResource::NoCompression) return ressource.uncompressedData();
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(ressource.data()), ressource.size());
 }
 
 // The bitmaps and the icon are 4-bit device-independent bitmaps, read here
@@ -94,10 +104,18 @@ public:
     QImage image(int(largeur), int(hauteur), QImage::Format_Indexed8);
     Exiger(!image.isNull());
     image.setColorTable(table);
-    for (int y = 0; y < hauteur; ++y) {
-      const qsizetype source = pixels + rangee * (basEnHaut ? hauteur - 1 - y : y);
-      uchar* ligne = image.scanLine(y);
-      for (int x = 0; x < largeur; ++x) ligne[x] = (Octet(source + x / 2) >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+    // Two pixels a byte, the left one in the high half; the size is checked above.
+    const auto* debut = reinterpret_cast<const uchar*>(o_.constData()) + pixels;
+    uchar* destination = image.bits();
+    const qsizetype paires = largeur / 2;
+    for (int y = 0; y < hauteur; ++y, destination += image.bytesPerLine()) {
+      const uchar* source = debut + rangee * (basEnHaut ? hauteur - 1 - y : y);
+      uchar* ligne = destination;
+      for (qsizetype i = 0; i < paires; ++i, ++source) {
+        *ligne++ = *source >> 4;
+        *ligne++ = *source & 0x0F;
+      }
+      if (largeur % 2 != 0) *ligne = *source >> 4;
     }
     if (!masque) return image;
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -138,13 +156,13 @@ bool Decompresser(jpeg_decompress_struct* cinfo, ErreursJpeg* erreurs, const QBy
   jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(donnees->constData()),
                static_cast<unsigned long>(donnees->size()));
   jpeg_read_header(cinfo, TRUE);
-  cinfo->out_color_space = JCS_RGB;
+  cinfo->out_color_space = CouleursRgb32;
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width > CoteMaximal || cinfo->output_height > CoteMaximal) {
     *echec = ImageTropGrande;
     return false;
   }
-  *image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB888);
+  *image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
   if (image->isNull()) {
     *echec = ImageTropGrande;
     return false;
@@ -181,9 +199,48 @@ QImage DecoderJpeg(const QByteArray& donnees) {
   return image;
 }
 
-QImage ImageFaceAvant() { return Bitmap("face-avant.bmp"); }
-QImage ImageCoin() { return DecoderJpeg(Ressource("coin.jpg")); }
-QImage ImageBanniere() { return DecoderJpeg(Ressource("banniere.jpg")); }
+namespace {
+
+QImage DecoderFaceAvant() { return Bitmap("face-avant.bmp"); }
+QImage DecoderCoin() { return DecoderJpeg(Ressource("coin.jpg")); }
+QImage DecoderBanniere() { return DecoderJpeg(Ressource("banniere.jpg")); }
+
+// The pictures PrechargerImages decodes ahead, each handed out once.
+enum TImagePrechargee { ipFaceAvant, ipCoin, ipBanniere, NombrePrechargees };
+struct TPrechargement {
+  QImage (*const Decodeurs[NombrePrechargees])() = {DecoderFaceAvant, DecoderCoin, DecoderBanniere};
+  std::promise<QImage> Promesses[NombrePrechargees];
+  std::future<QImage> Images[NombrePrechargees];
+  std::future<void> Decodage;  // destroyed first: the program's end waits for the decoding
+};
+TPrechargement Prechargement;
+
+QImage Prechargee(TImagePrechargee quelle) {
+  std::future<QImage>& image = Prechargement.Images[quelle];
+  if (!image.valid()) return Prechargement.Decodeurs[quelle]();
+  return image.get();  // the decoder's exception, if any, comes out here
+}
+
+}  // namespace
+
+void PrechargerImages() {
+  TPrechargement& p = Prechargement;
+  if (p.Decodage.valid()) return;
+  for (int i = 0; i < NombrePrechargees; ++i) p.Images[i] = p.Promesses[i].get_future();
+  p.Decodage = std::async(std::launch::async, [&p] {
+    for (int i = 0; i < NombrePrechargees; ++i) {
+      try {
+        p.Promesses[i].set_value(p.Decodeurs[i]());
+      } catch (...) {
+        p.Promesses[i].set_exception(std::current_exception());
+      }
+    }
+  });
+}
+
+QImage ImageFaceAvant() { return Prechargee(ipFaceAvant); }
+QImage ImageCoin() { return Prechargee(ipCoin); }
+QImage ImageBanniere() { return Prechargee(ipBanniere); }
 
 QImage GlypheCalcul() { return Bitmap("glyphe-calcul.bmp"); }
 QImage GlyphePrint() { return Bitmap("glyphe-impression.bmp"); }
@@ -205,7 +262,14 @@ QPixmap GlypheNormal(const QImage& glyphe) {
 QIcon IconeProgramme() {
   const QImage image = Icone("pravolin.ico");
   QIcon icone(QPixmap::fromImage(image));
-  // Twice the size, pixel for pixel, for screens and panels that ask for more.
-  icone.addPixmap(QPixmap::fromImage(image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  // Twice the size, pixel for pixel, for screens and panels that ask for more;
+  // doubled by hand, which spares setting up a painter before the window shows.
+  QImage agrandie(image.size() * 2, image.format());
+  for (int y = 0; y < agrandie.height(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y / 2));
+    auto* ligne = reinterpret_cast<QRgb*>(agrandie.scanLine(y));
+    for (int x = 0; x < agrandie.width(); ++x) ligne[x] = source[x / 2];
+  }
+  icone.addPixmap(QPixmap::fromImage(agrandie));
   return icone;
 }

@@ -18,7 +18,7 @@ public:
   const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
 
-// Decodes a baseline or progressive JPEG into a 24-bit image; throws
+// Decodes a baseline or progressive JPEG into an RGB32 image; throws
 // EInvalidGraphic on data that is empty, truncated or corrupt.
 QImage DecoderJpeg(const QByteArray& donnees);
 // Decodes an uncompressed 16-colour BMP into an 8-bit indexed image; throws
@@ -28,6 +28,11 @@ QImage DecoderBmp(const QByteArray& donnees, const char* nom);
 QImage ImageFaceAvant();  // front view, 655 x 571, 16 colours
 QImage ImageCoin();       // corner drawing, 225 x 314
 QImage ImageBanniere();   // About box banner, 314 x 43
+
+// Starts decoding the three pictures above on a thread of their own, so that
+// the program can make its application object meanwhile; the next call of
+// each function above waits for its picture and hands it over. Once a process.
+void PrechargerImages();
 
 // Tool-button glyphs as stored: the normal image at the left, the disabled one at the right.
 QImage GlypheCalcul();   // 32 x 16

@@ -7,13 +7,13 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libx11-dev
+  fonts-liberation libx11-dev libfontconfig-dev
 )
 test_packages=(
-  clang
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
-  cups-daemon cups-client cups-bsd cups-ipp-utils poppler-utils
-  desktop-file-utils at-spi2-core python3-pyatspi dbus-x11
+  cups-daemon cups-client poppler-utils
+  desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
 )
 
 wanted=("${build_packages[@]}")
@@ -33,4 +33,4 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 echo "Installation de : ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

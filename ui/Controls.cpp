@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -13,6 +14,9 @@ namespace {
 // Qt's line edit keeps this gap between its frame and its text; the program's
 // fields put the text right against the frame.
 constexpr int LineEditInnerMargin = 2;
+
+// Qt's raster engine paints fewer than 96 rows at once on the calling thread.
+constexpr int PaintBand = 64;
 
 void SetColorInEveryGroup(QWidget* widget, QPalette::ColorRole role, QRgb color) {
   QPalette palette = widget->palette();
@@ -53,15 +57,26 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::SetPicture(const QImage& picture) {
   // Kept once, in the format the window is painted in, so that painting
-  // neither converts nor copies it again.
-  Picture_ = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                       : picture.convertToFormat(QImage::Format_RGB32);
+  // neither converts nor copies it again; a picture of few colours stays
+  // indexed, a quarter of the size, its colours looked up as it is painted.
+  if (picture.format() == QImage::Format_Indexed8)
+    Picture_ = picture;
+  else
+    Picture_ = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                         : picture.convertToFormat(QImage::Format_RGB32);
   update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(0, 0, Picture_);
+  // In bands, each painted on this thread: Qt would share out a larger area
+  // of an indexed picture, which it converts as it paints, among threads of
+  // a pool started for the purpose, whose memory outweighs the gain.
+  const QRect shown = event->rect() & Picture_.rect();
+  for (int y = shown.top(); y <= shown.bottom(); y += PaintBand) {
+    const QRect band(shown.left(), y, shown.width(), std::min(PaintBand, shown.bottom() + 1 - y));
+    painter.drawImage(band.topLeft(), Picture_, band);
+  }
 }
 
 TLabel::TLabel(QWidget* parent, TAlignment alignment, int lineHeight)

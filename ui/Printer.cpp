@@ -1,6 +1,6 @@
 #include "Printer.h"
 
-#include <cups/cups.h>
+#include "CupsLibrary.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,17 +42,17 @@ EPrinter SystemError(int code, const QString& text) {
 }
 
 // CUPS's own words for what it refused, which it gives in UTF-8.
-EPrinter Refusal() {
-  return EPrinter("CUPS a refus\xE9 l'impression : " + ToLatin1(QString::fromUtf8(cupsLastErrorString())));
+EPrinter Refusal(const TCupsLibrary& cups) {
+  return EPrinter("CUPS a refus\xE9 l'impression : " + ToLatin1(QString::fromUtf8(cups.cupsLastErrorString())));
 }
 
 bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
-int ConnectError(http_addr_t& address) {
-  const int fd = socket(httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
+  const int fd = socket(cups.httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return errno;
   int error = 0;
-  if (connect(fd, &address.addr, static_cast<socklen_t>(httpAddrLength(&address))) != 0) {
+  if (connect(fd, &address.addr, static_cast<socklen_t>(cups.httpAddrLength(&address))) != 0) {
     error = errno;
     if (error == EINPROGRESS) {
       pollfd answer{fd, POLLOUT, 0};
@@ -68,36 +68,36 @@ int ConnectError(http_addr_t& address) {
 // The system's error number for a failed connection to the scheduler, or 0
 // when it answers. libcups reports every failed connection as "host is down"
 // or even as "no default destination"; connecting by hand tells the real cause.
-int SchedulerConnectError() {
-  const std::string port = std::to_string(ippPort());
-  http_addrlist_t* addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+int SchedulerConnectError(const TCupsLibrary& cups) {
+  const std::string port = std::to_string(cups.ippPort());
+  http_addrlist_t* addresses = cups.httpAddrGetList(cups.cupsServer(), AF_UNSPEC, port.c_str());
   if (!addresses) return EHOSTUNREACH;
   int error = 0;
   for (http_addrlist_t* address = addresses; address; address = address->next) {
-    error = ConnectError(address->addr);
+    error = ConnectError(cups, address->addr);
     if (error == 0) break;
   }
-  httpAddrFreeList(addresses);
+  cups.httpAddrFreeList(addresses);
   return error;
 }
 
 // The page as CUPS describes the destination's default media, turned to the
 // orientation of the job settings. CUPS gives sizes in hundredths of a millimetre.
-QPageLayout PageLayout(cups_dest_t* dest, cups_dinfo_t* info) {
+QPageLayout PageLayout(const TCupsLibrary& cups, cups_dest_t* dest, cups_dinfo_t* info) {
   cups_size_t size{};
-  if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+  if (!cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
     // Queues without a media database still name their default media.
-    const char* media = cupsGetOption("media", dest->num_options, dest->options);
+    const char* media = cups.cupsGetOption("media", dest->num_options, dest->options);
     const pwg_media_t* known = nullptr;
-    if (media && !(known = pwgMediaForPWG(media)) && !(known = pwgMediaForLegacy(media)))
-      known = pwgMediaForPPD(media);
-    if (!known) known = pwgMediaForPWG("iso_a4_210x297mm");
+    if (media && !(known = cups.pwgMediaForPWG(media)) && !(known = cups.pwgMediaForLegacy(media)))
+      known = cups.pwgMediaForPPD(media);
+    if (!known) known = cups.pwgMediaForPWG("iso_a4_210x297mm");
     size.width = known->width;
     size.length = known->length;
   }
   const QPageSize page(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter);
   const QMarginsF portrait(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
-  const char* orientation = cupsGetOption("orientation-requested", dest->num_options, dest->options);
+  const char* orientation = cups.cupsGetOption("orientation-requested", dest->num_options, dest->options);
   if (orientation && std::strcmp(orientation, "4") == 0) {
     // Landscape turns the content a quarter turn counter-clockwise on the
     // sheet: its top lies along the sheet's left edge.
@@ -116,26 +116,31 @@ void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) {
 // The selected printer: CUPS's default destination with the program's own
 // copy of its options, which serve as the job settings.
 struct TPrinter::Destination {
+  const TCupsLibrary& cups;
   cups_dest_t* dest = nullptr;
 
-  ~Destination() { cupsFreeDests(1, dest); }
+  explicit Destination(const TCupsLibrary& library) : cups(library) {}
+  ~Destination() { cups.cupsFreeDests(1, dest); }
   void SetOption(const char* name, const char* value) {
-    dest->num_options = cupsAddOption(name, value, dest->num_options, &dest->options);
+    dest->num_options = cups.cupsAddOption(name, value, dest->num_options, &dest->options);
   }
 };
 
 struct TPrinter::Job {
+  const TCupsLibrary& cups;
   cups_dinfo_t* info = nullptr;
   int id = 0;
   QBuffer document;  // the PDF, built in memory while the page is drawn
   QPdfWriter writer{&document};
   TPrinterCanvas canvas;
 
-  explicit Job(cups_dinfo_t* destinationInfo) : info(destinationInfo) { document.open(QIODevice::WriteOnly); }
-  ~Job() { cupsFreeDestInfo(info); }
+  Job(const TCupsLibrary& library, cups_dinfo_t* destinationInfo) : cups(library), info(destinationInfo) {
+    document.open(QIODevice::WriteOnly);
+  }
+  ~Job() { cups.cupsFreeDestInfo(info); }
 };
 
-TPrinter::TPrinter() = default;
+TPrinter::TPrinter(std::string cupsLibrary) : cupsFile_(std::move(cupsLibrary)) {}
 
 TPrinter::~TPrinter() {
   try {
@@ -151,53 +156,63 @@ void TPrinter::SetPageOrientation(TPageOrientation orientation) {
   selected_->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
 }
 
+const TCupsLibrary& TPrinter::Cups() {
+  if (!cups_) cups_ = LoadCupsLibrary(cupsFile_);
+  return *cups_;
+}
+
 void TPrinter::SelectDefaultPrinter() {
+  const TCupsLibrary& cups = Cups();
   // cupsGetNamedDest answers only with a destination CUPS lists, so a default
   // that names a missing printer comes back as "not found" too.
-  cups_dest_t* found = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  cups_dest_t* found = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (!found) {
-    const ipp_status_t status = cupsLastError();
-    const QString text = QString::fromUtf8(cupsLastErrorString());
-    if (const int error = SchedulerConnectError()) throw SystemError(error, QString::fromLocal8Bit(std::strerror(error)));
+    const ipp_status_t status = cups.cupsLastError();
+    const QString text = QString::fromUtf8(cups.cupsLastErrorString());
+    if (const int error = SchedulerConnectError(cups))
+      throw SystemError(error, QString::fromLocal8Bit(std::strerror(error)));
     if (status == IPP_STATUS_ERROR_NOT_FOUND) throw EPrinter(kNoDefaultPrinter);
     throw SystemError(status, text);
   }
-  auto selected = std::make_unique<Destination>();
-  cupsCopyDest(found, 0, &selected->dest);
-  cupsFreeDests(1, found);
+  auto selected = std::make_unique<Destination>(cups);
+  cups.cupsCopyDest(found, 0, &selected->dest);
+  cups.cupsFreeDests(1, found);
   selected_ = std::move(selected);
 }
 
 void TPrinter::StartJob() {
   if (job_) throw EPrinter(kJobRunning);
-  cups_dinfo_t* info = selected_ ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, selected_->dest) : nullptr;
+  // A printer is selected only once libcups is loaded.
+  if (!selected_) throw EPrinter(kBadPrinter);
+  const TCupsLibrary& cups = *cups_;
+  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, selected_->dest);
   if (!info) throw EPrinter(kBadPrinter);
-  auto job = std::make_unique<Job>(info);
+  auto job = std::make_unique<Job>(cups, info);
   cups_dest_t* dest = selected_->dest;
 
   int dpiX = kFallbackDpi;
   int dpiY = kFallbackDpi;
-  if (ipp_attribute_t* resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-      resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
+  if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+      resolution && cups.ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
     ipp_res_t units = IPP_RES_PER_INCH;
     int y = 0;
-    const int x = ippGetResolution(resolution, 0, &y, &units);
+    const int x = cups.ippGetResolution(resolution, 0, &y, &units);
     const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
     if (x > 0 && y > 0) {
       dpiX = static_cast<int>(std::lround(x * perInch));
       dpiY = static_cast<int>(std::lround(y * perInch));
     }
   }
-  const QPageLayout layout = PageLayout(dest, info);
+  const QPageLayout layout = PageLayout(cups, dest, info);
   job->writer.setResolution(dpiX);
   if (!job->writer.setPageLayout(layout)) throw EPrinter(kBadPrinter);
 
-  if (Refused(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->id, "", dest->num_options, dest->options)))
-    throw Refusal();
+  if (Refused(cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->id, "", dest->num_options, dest->options)))
+    throw Refusal(cups);
 
   TPrinterCanvas& canvas = job->canvas;
   if (!canvas.painter_.begin(&job->writer)) {
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->id);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
   }
   // A drawing keeps its sharp edges: no JPEG on the page.
@@ -225,31 +240,32 @@ void TPrinter::FinishJob() {
     ~Idle() { job.reset(); }
   } idle{job_};
   if (!job_->canvas.painter_.end()) {
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, selected_->dest, job_->id);
+    cups_->cupsCancelDestJob(CUPS_HTTP_DEFAULT, selected_->dest, job_->id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
   }
   HandOver(*job_);
 }
 
 void TPrinter::HandOver(Job& job) {
+  const TCupsLibrary& cups = job.cups;
   cups_dest_t* dest = selected_->dest;
-  if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.info, job.id, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    const EPrinter refusal = Refusal();
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.info, job.id, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
+                                 1) != HTTP_STATUS_CONTINUE) {
+    const EPrinter refusal = Refusal(cups);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
     throw refusal;
   }
   const QByteArray& document = job.document.data();
   bool written = true;
   for (qsizetype sent = 0; written && sent < document.size(); sent += kHandOverChunk) {
     const auto piece = static_cast<std::size_t>(std::min(kHandOverChunk, document.size() - sent));
-    written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
+    written = cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
     QCoreApplication::processEvents();
   }
   // The scheduler's answer to the document also says why a piece did not go through.
-  if (Refused(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.info)) || !written) {
-    const EPrinter refusal = Refusal();
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+  if (Refused(cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.info)) || !written) {
+    const EPrinter refusal = Refusal(cups);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
     throw refusal;
   }
 }

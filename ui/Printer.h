@@ -1,6 +1,7 @@
 // The process-wide printer: the default CUPS destination, the program's own
 // copy of its job settings, and one-page jobs drawn by Qt into a PDF that is
-// handed to CUPS while the program goes on handling its events.
+// handed to CUPS while the program goes on handling its events. libcups is
+// loaded at the first call that needs it (CupsLibrary.h).
 #pragma once
 
 #include "Exceptions.h"
@@ -10,6 +11,9 @@
 #include <QRect>
 
 #include <memory>
+#include <string>
+
+struct TCupsLibrary;
 
 enum TPageOrientation { orPortrait = 0, orLandscape = 1 };
 
@@ -39,13 +43,15 @@ private:
 
 class TPrinter {
 public:
-  TPrinter();
+  // cupsLibrary: the file libcups is loaded from.
+  explicit TPrinter(std::string cupsLibrary = "libcups.so.2");
   ~TPrinter();
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
   // Selects CUPS's default destination at the first call of the run and stores
-  // the orientation into the job settings for the next job.
+  // the orientation into the job settings for the next job. Throws EPrinter
+  // when libcups cannot be loaded; the next call tries again.
   void SetPageOrientation(TPageOrientation orientation);
   // Opens a one-page job with an empty title on the selected printer.
   void StartJob();
@@ -60,9 +66,13 @@ public:
 private:
   struct Destination;
   struct Job;
+  const TCupsLibrary& Cups();
   void SelectDefaultPrinter();
   void HandOver(Job& job);
 
+  std::string cupsFile_;
+  // Before the destination and the job, which are freed through it.
+  std::unique_ptr<const TCupsLibrary> cups_;
   std::unique_ptr<Destination> selected_;
   std::unique_ptr<Job> job_;
 };

@@ -223,6 +223,28 @@ TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
             std::string("Erreur syst\xE8me 111 : ") + std::strerror(ECONNREFUSED));
 }
 
+// libcups is loaded at the first print: without it, or with a library that is
+// not it, every print fails with a message and the printer stays idle.
+TEST(Printer, WithoutItsLibraryEveryPrintFailsWithAMessage) {
+  const struct {
+    const char* file;
+    std::string message;
+  } cases[] = {
+      {"libcups-absente.so.2", "Impression impossible : biblioth\xE8que CUPS introuvable (libcups-absente.so.2)"},
+      {"libm.so.6", "Impression impossible : fonction cupsAddOption absente de la biblioth\xE8que CUPS (libm.so.6)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TPrinter printer(c.file);
+    for (int attempt = 0; attempt < 2; ++attempt)
+      EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }), c.message);
+    EXPECT_EQ(MessageOf([&] { printer.StartJob(); }), "Imprimante s\xE9lectionn\xE9" "e incorrecte");
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(MessageOf([&] { printer.Canvas(); }), "Aucune impression en cours");
+    printer.FinishJob();
+  }
+}
+
 TEST(Printer, ReportsAJobThatCupsRefuses) {
   PrivateCups cups;
   cups.AddPrinter("Atelier", kA4At600);
