@@ -1,21 +1,19 @@
 // The program's entry: the application object, then the main window and the
 // About box, then the event loop.
-#include "APropos.h"
-#include "Application.h"
-#include "Main.h"
-#include "Pictures.h"
-
 #include <fontconfig/fontconfig.h>
 
 #include <future>
 
+#include "APropos.h"
+#include "Application.h"
+#include "Main.h"
+
 int main(int argc, char* argv[]) {
-  // What the window waits for and Qt is not needed for, done on other cores
-  // while Qt connects to the display: the font configuration its font
-  // database is read from (the future waits for it when main returns), and
-  // the pictures.
+  // Qt's font database first waits for fontconfig to read its configuration
+  // and font cache; reading it on another core while Qt connects to the
+  // display takes that wait off the start-up. Nothing of the program runs
+  // there, and the future is joined when main returns.
   const std::future<void> fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
-  PrechargerImages();
   TApplication application(argc, argv);
   return application.Run([&application] {
     application.CreateForm(MainForm);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <string>
 
 #include <QList>
@@ -199,48 +198,9 @@ QImage DecoderJpeg(const QByteArray& donnees) {
   return image;
 }
 
-namespace {
-
-QImage DecoderFaceAvant() { return Bitmap("face-avant.bmp"); }
-QImage DecoderCoin() { return DecoderJpeg(Ressource("coin.jpg")); }
-QImage DecoderBanniere() { return DecoderJpeg(Ressource("banniere.jpg")); }
-
-// The pictures PrechargerImages decodes ahead, each handed out once.
-enum TImagePrechargee { ipFaceAvant, ipCoin, ipBanniere, NombrePrechargees };
-struct TPrechargement {
-  QImage (*const Decodeurs[NombrePrechargees])() = {DecoderFaceAvant, DecoderCoin, DecoderBanniere};
-  std::promise<QImage> Promesses[NombrePrechargees];
-  std::future<QImage> Images[NombrePrechargees];
-  std::future<void> Decodage;  // destroyed first: the program's end waits for the decoding
-};
-TPrechargement Prechargement;
-
-QImage Prechargee(TImagePrechargee quelle) {
-  std::future<QImage>& image = Prechargement.Images[quelle];
-  if (!image.valid()) return Prechargement.Decodeurs[quelle]();
-  return image.get();  // the decoder's exception, if any, comes out here
-}
-
-}  // namespace
-
-void PrechargerImages() {
-  TPrechargement& p = Prechargement;
-  if (p.Decodage.valid()) return;
-  for (int i = 0; i < NombrePrechargees; ++i) p.Images[i] = p.Promesses[i].get_future();
-  p.Decodage = std::async(std::launch::async, [&p] {
-    for (int i = 0; i < NombrePrechargees; ++i) {
-      try {
-        p.Promesses[i].set_value(p.Decodeurs[i]());
-      } catch (...) {
-        p.Promesses[i].set_exception(std::current_exception());
-      }
-    }
-  });
-}
-
-QImage ImageFaceAvant() { return Prechargee(ipFaceAvant); }
-QImage ImageCoin() { return Prechargee(ipCoin); }
-QImage ImageBanniere() { return Prechargee(ipBanniere); }
+QImage ImageFaceAvant() { return Bitmap("face-avant.bmp"); }
+QImage ImageCoin() { return DecoderJpeg(Ressource("coin.jpg")); }
+QImage ImageBanniere() { return DecoderJpeg(Ressource("banniere.jpg")); }
 
 QImage GlypheCalcul() { return Bitmap("glyphe-calcul.bmp"); }
 QImage GlyphePrint() { return Bitmap("glyphe-impression.bmp"); }

@@ -29,11 +29,6 @@ QImage ImageFaceAvant();  // front view, 655 x 571, 16 colours
 QImage ImageCoin();       // corner drawing, 225 x 314
 QImage ImageBanniere();   // About box banner, 314 x 43
 
-// Starts decoding the three pictures above on a thread of their own, so that
-// the program can make its application object meanwhile; the next call of
-// each function above waits for its picture and hands it over. Once a process.
-void PrechargerImages();
-
 // Tool-button glyphs as stored: the normal image at the left, the disabled one at the right.
 QImage GlypheCalcul();   // 32 x 16
 QImage GlyphePrint();    // 32 x 16

@@ -7,7 +7,7 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libx11-dev libfontconfig-dev
+  fonts-liberation libfontconfig-dev libx11-dev
 )
 test_packages=(
   clang libclang-rt-14-dev
