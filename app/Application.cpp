@@ -13,12 +13,11 @@
 #include "Controls.h"
 #include "DecimalText.h"
 #include "Exceptions.h"
+#include "Latin1.h"
 #include "MessageForm.h"
 #include "Pictures.h"
 
 namespace {
-
-QString FromLatin1(const std::string& text) { return QString::fromLatin1(text.data(), text.size()); }
 
 QString KindName(const std::exception& error) {
   if (const auto* own = dynamic_cast<const Exception*>(&error)) return QString::fromLatin1(own->ClassName());

@@ -62,7 +62,7 @@ bool Convertir(const TSaisie& s, Entrees& e, double& angleRadians) {
     e.EpaisseurTraverse = Stocker(Lire(s.EpaisseurTraverse));
     e.EpaisseurBarre = Stocker(Lire(s.EpaisseurBarre));
     e.Degres = Lire(s.Angle);
-    angleRadians = Stocker(Verifier(e.Degres * 2 * Pi / 360));
+    angleRadians = Stocker(e.Degres * 2 * Pi / 360);
   } catch (const Exception&) {
     std::feclearexcept(FE_ALL_EXCEPT);
     return false;

@@ -41,9 +41,6 @@ const TLibelle Libelles[] = {
     {&TAboutBox::Comments, "Comments", 116, 128, false, 108, "Auteur : Quellamor"},
 };
 
-constexpr Qt::WindowFlags CadreFixe = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, CadreFixe) {

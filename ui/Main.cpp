@@ -14,6 +14,7 @@
 #include "Controls.h"
 #include "DecimalText.h"
 #include "Exceptions.h"
+#include "Latin1.h"
 #include "MessageForm.h"
 #include "Pictures.h"
 #include "Pravolin.h"
@@ -139,11 +140,6 @@ QFont MakeFont(const TFontDesc& desc) {
     font.setHintingPreference(QFont::PreferFullHinting);
   }
   return font;
-}
-
-std::string ToLatin1(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), bytes.size());
 }
 
 void SetEntryRole(TEdit* field, bool entry) {
@@ -356,7 +352,7 @@ void TMainForm::SpeedButtonCalculClick() {
 
   const TResultat resultat = CalculerPravolin(saisie);
   for (const TEcriture& ecriture : resultat.Ecritures)
-    Write(ecriture.Cible, QString::fromLatin1(ecriture.Texte.data(), ecriture.Texte.size()));
+    Write(ecriture.Cible, FromLatin1(ecriture.Texte));
 
   switch (resultat.Issue) {
     case TIssue::ok:

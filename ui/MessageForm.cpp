@@ -22,9 +22,6 @@ constexpr int EcartBoutons = 16;  // between the text and the row of buttons
 constexpr int EcartEntreBoutons = 6;
 constexpr QSize TailleBoutonMin(75, 23);
 
-constexpr Qt::WindowFlags CadreFixe = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
 }  // namespace
 
 QScreen* EcranDuProgramme() {

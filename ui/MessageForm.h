@@ -15,6 +15,10 @@ class QScreen;
 // Modal results, as the program's windows report them.
 constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 
+// The frame of the program's dialogs: fixed size, a title bar with its close box only.
+constexpr Qt::WindowFlags CadreFixe = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 class TMessageForm : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "Printer.h"
 
 #include "CupsLibrary.h"
+#include "Latin1.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,11 +32,6 @@ constexpr int kFallbackDpi = 300;
 constexpr qsizetype kHandOverChunk = 4096;
 // How long the diagnosis of an unreachable scheduler may wait for its answer.
 constexpr int kProbeTimeoutMs = 5000;
-
-std::string ToLatin1(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 EPrinter SystemError(int code, const QString& text) {
   return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " + ToLatin1(text));
