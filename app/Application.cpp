@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "app/Application.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -10,12 +10,12 @@
 #include <string>
 #include <typeinfo>
 
-#include "Controls.h"
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "Latin1.h"
-#include "MessageForm.h"
-#include "Pictures.h"
+#include "ui/Controls.h"
+#include "calc/DecimalText.h"
+#include "base/Exception.h"
+#include "base/Latin1.h"
+#include "ui/MessageForm.h"
+#include "assets/Pictures.h"
 
 namespace {
 
@@ -54,17 +54,17 @@ QString StartupFailureText(const QString& kind, const QString& module, const voi
       .arg(kind, module, where, message, stop ? QStringLiteral(".") : QString());
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), Hints_(this) {
-  Title_ = ProgramTitle(applicationFilePath());
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), FHints(this) {
+  FTitle = ProgramTitle(applicationFilePath());
   // The title goes in the application's name, which the message boxes read
   // back as its display name; setting the display name itself would make the
   // window system add it to every window's caption.
-  setApplicationName(Title_);
+  setApplicationName(FTitle);
   setDesktopFileName(QStringLiteral("pravolin"));
-  setWindowIcon(IconeProgramme());
+  setWindowIcon(ApplicationIcon());
   setStyle(QStringLiteral("Windows"));
-  setPalette(PaletteClassique());
-  installEventFilter(&Hints_);
+  setPalette(ClassicPalette());
+  installEventFilter(&FHints);
   ReadRegionalSettings();
 }
 
@@ -98,9 +98,9 @@ void TApplication::ShowException(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    ShowErrorMessage(Title_, ErrorBoxText(MessageOf(e)));
+    ShowErrorMessage(FTitle, ErrorBoxText(MessageOf(e)));
   } catch (...) {
-    ShowErrorMessage(Title_, QString());
+    ShowErrorMessage(FTitle, QString());
   }
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "Hints.h"
+#include "app/Hints.h"
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -19,8 +19,8 @@ public:
   ~TApplication() override;
 
   // The program's name as the user sees it; it captions the error box.
-  QString Title() const { return Title_; }
-  THintController& Hints() { return Hints_; }
+  QString Title() const { return FTitle; }
+  THintController& Hints() { return FHints; }
 
   // Makes a window; the first one made is the main window, whose closing ends
   // the run. The windows are destroyed after the loop, the last made first.
@@ -53,8 +53,8 @@ private:
   void DestroyForms();
   void ShowStartupFailure(std::exception_ptr error);
 
-  QString Title_;
-  THintController Hints_;
+  QString FTitle;
+  THintController FHints;
   QWidget* MainWindow = nullptr;
   struct TOwnedForm {
     QWidget* Form;

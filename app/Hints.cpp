@@ -1,4 +1,4 @@
-#include "Hints.h"
+#include "app/Hints.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "Controls.h"
+#include "ui/Controls.h"
 
 namespace {
 

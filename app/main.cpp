@@ -4,9 +4,9 @@
 
 #include <future>
 
-#include "APropos.h"
-#include "Application.h"
-#include "Main.h"
+#include "ui/APropos.h"
+#include "app/Application.h"
+#include "ui/Main.h"
 
 int main(int argc, char* argv[]) {
   // Qt's font database first waits for fontconfig to read its configuration

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "assets/Pictures.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -16,7 +16,7 @@
 namespace {
 
 // libjpeg reports errors through a callback that must not return; it jumps
-// back into DecoderJpeg, which then throws. Warnings mean damaged data (a
+// back into DecodeJpeg, which then throws. Warnings mean damaged data (a
 // truncated file only draws a warning, and grey where the data is missing), so
 // they end the decoding too.
 struct ErreursJpeg {
@@ -59,19 +59,19 @@ QByteArray Ressource(const char* nom) {
 // plugins on disk.
 class LecteurDib {
 public:
-  LecteurDib(const QByteArray& octets, const char* nom) : o_(octets), nom_(nom) {}
+  LecteurDib(const QByteArray& octets, const char* nom) : Octets(octets), Nom(nom) {}
 
   std::uint32_t U32(qsizetype i) const {
-    Exiger(i >= 0 && i + 4 <= o_.size());
+    Exiger(i >= 0 && i + 4 <= Octets.size());
     return std::uint32_t(Octet(i)) | std::uint32_t(Octet(i + 1)) << 8 | std::uint32_t(Octet(i + 2)) << 16 |
            std::uint32_t(Octet(i + 3)) << 24;
   }
   std::uint16_t U16(qsizetype i) const {
-    Exiger(i >= 0 && i + 2 <= o_.size());
+    Exiger(i >= 0 && i + 2 <= Octets.size());
     return std::uint16_t(Octet(i) | Octet(i + 1) << 8);
   }
   void Exiger(bool condition) const {
-    if (!condition) throw EInvalidGraphic(std::string("Image incorrecte : ") + nom_);
+    if (!condition) throw EInvalidGraphic(std::string("Image incorrecte : ") + Nom);
   }
 
   // The bitmap whose header starts at `entete`; its pixels start at `pixels`
@@ -92,19 +92,19 @@ public:
     if (pixels == 0) pixels = palette + 4 * qsizetype(couleurs);
     const qsizetype rangee = (qsizetype(largeur) * 4 + 31) / 32 * 4;
     const qsizetype rangeeMasque = (qsizetype(largeur) + 31) / 32 * 4;
-    Exiger(pixels + rangee * hauteur + (masque ? rangeeMasque * hauteur : 0) <= o_.size());
+    Exiger(pixels + rangee * hauteur + (masque ? rangeeMasque * hauteur : 0) <= Octets.size());
 
     QList<QRgb> table(16, qRgb(0, 0, 0));
     for (std::uint32_t c = 0; c < couleurs; ++c) {
       const qsizetype p = palette + 4 * qsizetype(c);
-      Exiger(p + 4 <= o_.size());
+      Exiger(p + 4 <= Octets.size());
       table[c] = qRgb(Octet(p + 2), Octet(p + 1), Octet(p));
     }
     QImage image(int(largeur), int(hauteur), QImage::Format_Indexed8);
     Exiger(!image.isNull());
     image.setColorTable(table);
     // Two pixels a byte, the left one in the high half; the size is checked above.
-    const auto* debut = reinterpret_cast<const uchar*>(o_.constData()) + pixels;
+    const auto* debut = reinterpret_cast<const uchar*>(Octets.constData()) + pixels;
     uchar* destination = image.bits();
     const qsizetype paires = largeur / 2;
     for (int y = 0; y < hauteur; ++y, destination += image.bytesPerLine()) {
@@ -129,12 +129,12 @@ public:
   }
 
 private:
-  int Octet(qsizetype i) const { return std::uint8_t(o_[i]); }
-  const QByteArray& o_;
-  const char* nom_;
+  int Octet(qsizetype i) const { return std::uint8_t(Octets[i]); }
+  const QByteArray& Octets;
+  const char* Nom;
 };
 
-QImage Bitmap(const char* nom) { return DecoderBmp(Ressource(nom), nom); }
+QImage Bitmap(const char* nom) { return DecodeBmp(Ressource(nom), nom); }
 
 // The first image of an icon file.
 QImage Icone(const char* nom) {
@@ -176,13 +176,13 @@ bool Decompresser(jpeg_decompress_struct* cinfo, ErreursJpeg* erreurs, const QBy
 
 }  // namespace
 
-QImage DecoderBmp(const QByteArray& donnees, const char* nom) {
+QImage DecodeBmp(const QByteArray& donnees, const char* nom) {
   const LecteurDib dib(donnees, nom);
   dib.Exiger(donnees.startsWith("BM"));
   return dib.Lire(14, dib.U32(10), false);
 }
 
-QImage DecoderJpeg(const QByteArray& donnees) {
+QImage DecodeJpeg(const QByteArray& donnees) {
   if (donnees.isEmpty()) throw EInvalidGraphic(DonneesAbsentes);
   jpeg_decompress_struct cinfo;
   ErreursJpeg erreurs;
@@ -198,16 +198,16 @@ QImage DecoderJpeg(const QByteArray& donnees) {
   return image;
 }
 
-QImage ImageFaceAvant() { return Bitmap("face-avant.bmp"); }
-QImage ImageCoin() { return DecoderJpeg(Ressource("coin.jpg")); }
-QImage ImageBanniere() { return DecoderJpeg(Ressource("banniere.jpg")); }
+QImage FrontViewPicture() { return Bitmap("face-avant.bmp"); }
+QImage CornerPicture() { return DecodeJpeg(Ressource("coin.jpg")); }
+QImage BannerPicture() { return DecodeJpeg(Ressource("banniere.jpg")); }
 
-QImage GlypheCalcul() { return Bitmap("glyphe-calcul.bmp"); }
-QImage GlyphePrint() { return Bitmap("glyphe-impression.bmp"); }
-QImage GlypheAPropos() { return Bitmap("glyphe-apropos.bmp"); }
-QImage GlypheFermer() { return Bitmap("glyphe-fermer.bmp"); }
+QImage CalculGlyph() { return Bitmap("glyphe-calcul.bmp"); }
+QImage PrintGlyph() { return Bitmap("glyphe-impression.bmp"); }
+QImage AboutGlyph() { return Bitmap("glyphe-apropos.bmp"); }
+QImage CloseGlyph() { return Bitmap("glyphe-fermer.bmp"); }
 
-QPixmap GlypheNormal(const QImage& glyphe) {
+QPixmap NormalGlyph(const QImage& glyphe) {
   if (glyphe.isNull()) return QPixmap();
   QImage normale = glyphe.copy(0, 0, glyphe.width() / 2, glyphe.height()).convertToFormat(QImage::Format_ARGB32);
   const QRgb transparente = normale.pixel(0, normale.height() - 1);
@@ -219,7 +219,7 @@ QPixmap GlypheNormal(const QImage& glyphe) {
   return QPixmap::fromImage(normale);
 }
 
-QIcon IconeProgramme() {
+QIcon ApplicationIcon() {
   const QImage image = Icone("pravolin.ico");
   QIcon icone(QPixmap::fromImage(image));
   // Twice the size, pixel for pixel, for screens and panels that ask for more;

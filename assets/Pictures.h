@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "Exceptions.h"
+#include "base/Exception.h"
 
 // A picture that cannot be read: missing, truncated or corrupt.
 class EInvalidGraphic : public Exception {
@@ -20,22 +20,22 @@ public:
 
 // Decodes a baseline or progressive JPEG into an RGB32 image; throws
 // EInvalidGraphic on data that is empty, truncated or corrupt.
-QImage DecoderJpeg(const QByteArray& donnees);
+QImage DecodeJpeg(const QByteArray& donnees);
 // Decodes an uncompressed 16-colour BMP into an 8-bit indexed image; throws
 // EInvalidGraphic, naming the picture, on anything else or on damaged data.
-QImage DecoderBmp(const QByteArray& donnees, const char* nom);
+QImage DecodeBmp(const QByteArray& donnees, const char* nom);
 
-QImage ImageFaceAvant();  // front view, 655 x 571, 16 colours
-QImage ImageCoin();       // corner drawing, 225 x 314
-QImage ImageBanniere();   // About box banner, 314 x 43
+QImage FrontViewPicture();  // front view, 655 x 571, 16 colours
+QImage CornerPicture();       // corner drawing, 225 x 314
+QImage BannerPicture();   // About box banner, 314 x 43
 
 // Tool-button glyphs as stored: the normal image at the left, the disabled one at the right.
-QImage GlypheCalcul();   // 32 x 16
-QImage GlyphePrint();    // 32 x 16
-QImage GlypheAPropos();  // 32 x 16
-QImage GlypheFermer();   // 36 x 18
+QImage CalculGlyph();   // 32 x 16
+QImage PrintGlyph();    // 32 x 16
+QImage AboutGlyph();  // 32 x 16
+QImage CloseGlyph();   // 36 x 18
 
 // The normal (left) half of a two-image glyph, with the colour of its bottom-left pixel made transparent.
-QPixmap GlypheNormal(const QImage& glyphe);
+QPixmap NormalGlyph(const QImage& glyphe);
 
-QIcon IconeProgramme();  // the program icon, 32 x 32 and twice that
+QIcon ApplicationIcon();  // the program icon, 32 x 32 and twice that

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "DecimalText.h"
-#include "Pravolin.h"
+#include "calc/DecimalText.h"
+#include "calc/Pravolin.h"
 
 namespace {
 

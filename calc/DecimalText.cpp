@@ -1,13 +1,13 @@
-#include "DecimalText.h"
+#include "calc/DecimalText.h"
 
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "EnvironnementFlottant.h"
-#include "Exceptions.h"
-#include "PuissancesDeDix.h"
+#include "calc/EnvironnementFlottant.h"
+#include "calc/Exceptions.h"
+#include "calc/PuissancesDeDix.h"
 
 
 namespace {

@@ -13,13 +13,13 @@ static_assert(sizeof(long double) == 16 && __x86_64__, "the calculation runs on 
 class EnvironnementFlottant {
 public:
   EnvironnementFlottant() {
-    asm volatile("fnstcw %0" : "=m"(controle_));
-    asm volatile("stmxcsr %0" : "=m"(mxcsr_));
+    asm volatile("fnstcw %0" : "=m"(Controle));
+    asm volatile("stmxcsr %0" : "=m"(Mxcsr));
     std::uint16_t etat;
     asm volatile("fnstsw %0" : "=am"(etat));
     // Flags the caller left raised can only be put back through the whole environment.
-    complet_ = (etat & 0x3F) != 0;
-    if (complet_) std::fegetenv(&environnement_);
+    Complet = (etat & 0x3F) != 0;
+    if (Complet) std::fegetenv(&Environnement);
     const std::uint16_t controle = MasqueX87;
     const std::uint32_t mxcsr = MasqueSse;
     asm volatile("fnclex\n\tfldcw %0" : : "m"(controle));
@@ -27,12 +27,12 @@ public:
   }
 
   ~EnvironnementFlottant() {
-    if (complet_) {
-      std::fesetenv(&environnement_);
+    if (Complet) {
+      std::fesetenv(&Environnement);
       return;
     }
-    asm volatile("fnclex\n\tfldcw %0" : : "m"(controle_));
-    asm volatile("ldmxcsr %0" : : "m"(mxcsr_));
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(Controle));
+    asm volatile("ldmxcsr %0" : : "m"(Mxcsr));
   }
 
   EnvironnementFlottant(const EnvironnementFlottant&) = delete;
@@ -44,8 +44,8 @@ private:
   // SSE: all six exceptions masked, round to nearest, no flag.
   static constexpr std::uint32_t MasqueSse = 0x1F80;
 
-  std::uint16_t controle_;
-  std::uint32_t mxcsr_;
-  bool complet_;
-  std::fenv_t environnement_;
+  std::uint16_t Controle;
+  std::uint32_t Mxcsr;
+  bool Complet;
+  std::fenv_t Environnement;
 };

@@ -1,29 +1,8 @@
-// The program's exceptions: every failure carries a French message in the
-// program's 8-bit character set (Latin-1), shown by the application's error box.
+// The calculation's own failures: a text that is not a number, and the
+// floating-point errors with their French messages (Latin-1).
 #pragma once
 
-#include <exception>
-#include <string>
-#include <utility>
-
-class Exception : public std::exception {
-public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
-  const std::string& Message() const noexcept { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-  // Name of the exception's kind, as the start-up failure box shows it.
-  virtual const char* ClassName() const noexcept { return "Exception"; }
-
-private:
-  std::string message_;
-};
-
-// The silent kind: the error box shows nothing for it.
-class EAbort : public Exception {
-public:
-  using Exception::Exception;
-  const char* ClassName() const noexcept override { return "EAbort"; }
-};
+#include "base/Exception.h"
 
 // A text that is not a number by the program's decimal rules.
 class EConvertError : public Exception {

@@ -1,12 +1,12 @@
-#include "Pravolin.h"
+#include "calc/Pravolin.h"
 
 #include <cfenv>
 #include <cmath>
 #include <numbers>
 
-#include "DecimalText.h"
-#include "EnvironnementFlottant.h"
-#include "Exceptions.h"
+#include "calc/DecimalText.h"
+#include "calc/EnvironnementFlottant.h"
+#include "calc/Exceptions.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ bool Convertir(const TSaisie& s, Entrees& e, double& angleRadians) {
 
 class Calcul {
 public:
-  explicit Calcul(TResultat& r) : r_(r) {}
+  explicit Calcul(TResultat& r) : Resultat(r) {}
 
-  void Ecrire(const char* cible, std::string texte) { r_.Ecritures.push_back({cible, std::move(texte)}); }
+  void Ecrire(const char* cible, std::string texte) { Resultat.Ecritures.push_back({cible, std::move(texte)}); }
 
   // Inner widths at the lower edge of rail A and at both edges of stretcher B,
   // and the leg length along its slope.
@@ -99,7 +99,7 @@ public:
   }
 
 private:
-  TResultat& r_;
+  TResultat& Resultat;
 };
 
 double Tangente(double alpha, long double cosinus) { return Stocker(std::sin((long double)alpha) / cosinus); }

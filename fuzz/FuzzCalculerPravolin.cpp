@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "DecimalText.h"
-#include "Pravolin.h"
-#include "TextGrammar.h"
+#include "calc/DecimalText.h"
+#include "calc/Pravolin.h"
+#include "fuzz/TextGrammar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "DecimalText.h"
-#include "TextGrammar.h"
+#include "calc/DecimalText.h"
+#include "fuzz/TextGrammar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return 0;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "TextGrammar.h"
+#include "calc/DecimalText.h"
+#include "calc/Exceptions.h"
+#include "fuzz/TextGrammar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

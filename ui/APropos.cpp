@@ -1,13 +1,13 @@
-#include "APropos.h"
+#include "ui/APropos.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "Exceptions.h"
-#include "MessageForm.h"
-#include "Pictures.h"
+#include "base/Exception.h"
+#include "ui/MessageForm.h"
+#include "assets/Pictures.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -43,7 +43,7 @@ const TLibelle Libelles[] = {
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, CadreFixe) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, FixedDialogFrame) {
   setObjectName("AboutBox");
   setWindowTitle(QStringLiteral("A propos"));
   setFixedSize(TailleClient);
@@ -61,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, CadreFixe) {
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setObjectName("ProgramIcon");
-  const QImage banniere = ImageBanniere();
+  const QImage banniere = BannerPicture();
   ProgramIcon->setGeometry(QRect(PlaceProgramIcon, banniere.size()));
   ProgramIcon->setScaledContents(true);
   ProgramIcon->setPixmap(QPixmap::fromImage(banniere));
@@ -91,10 +91,10 @@ int TAboutBox::ShowModal() {
     throw Exception("Impossible de rendre modale une fen\xEAtre visible");
 
   if (!Place) {
-    CentrerSurEcran(this);
+    CenterOnScreen(this);
     Place = true;
   }
-  return ExecuterModal(this);
+  return ExecuteModal(this);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

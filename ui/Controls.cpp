@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "ui/Controls.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -26,7 +26,7 @@ void SetColorInEveryGroup(QWidget* widget, QPalette::ColorRole role, QRgb color)
 
 }  // namespace
 
-QPalette PaletteClassique() {
+QPalette ClassicPalette() {
   QPalette p;
   const auto set = [&p](QPalette::ColorRole role, QRgb color) { p.setColor(role, QColor(color)); };
   set(QPalette::Window, clBtnFace);
@@ -60,9 +60,9 @@ void TImage::SetPicture(const QImage& picture) {
   // neither converts nor copies it again; a picture of few colours stays
   // indexed, a quarter of the size, its colours looked up as it is painted.
   if (picture.format() == QImage::Format_Indexed8)
-    Picture_ = picture;
+    FPicture = picture;
   else
-    Picture_ = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    FPicture = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                          : picture.convertToFormat(QImage::Format_RGB32);
   update();
 }
@@ -72,15 +72,15 @@ void TImage::paintEvent(QPaintEvent* event) {
   // In bands, each painted on this thread: Qt would share out a larger area
   // of an indexed picture, which it converts as it paints, among threads of
   // a pool started for the purpose, whose memory outweighs the gain.
-  const QRect shown = event->rect() & Picture_.rect();
+  const QRect shown = event->rect() & FPicture.rect();
   for (int y = shown.top(); y <= shown.bottom(); y += PaintBand) {
     const QRect band(shown.left(), y, shown.width(), std::min(PaintBand, shown.bottom() + 1 - y));
-    painter.drawImage(band.topLeft(), Picture_, band);
+    painter.drawImage(band.topLeft(), FPicture, band);
   }
 }
 
 TLabel::TLabel(QWidget* parent, TAlignment alignment, int lineHeight)
-    : QLabel(parent), Alignment_(alignment), LineHeight(lineHeight) {
+    : QLabel(parent), FAlignment(alignment), LineHeight(lineHeight) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMargin(0);
@@ -100,7 +100,7 @@ void TLabel::SetFontColor(QRgb color) { SetColorInEveryGroup(this, QPalette::Win
 void TLabel::AutoSize() {
   const int width = std::max(indent(), 0) + fontMetrics().horizontalAdvance(text());
   const QRect old = geometry();
-  const int left = Alignment_ == taRightJustify ? old.x() + old.width() - width : old.x();
+  const int left = FAlignment == taRightJustify ? old.x() + old.width() - width : old.x();
   setGeometry(left, old.y(), width, LineHeight);
 }
 
@@ -110,7 +110,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TEdit::SetColor(QRgb color) {
-  Color_ = color;
+  FColor = color;
   QPalette p = palette();
   p.setColor(QPalette::Base, QColor(color));
   // The selection shows only while the field holds the focus.
@@ -146,7 +146,7 @@ void TSpeedButton::SetGlyph(const QPixmap& glyph) {
 }
 
 void TSpeedButton::SetHint(const QString& hint) {
-  Hint_ = hint;
+  FHint = hint;
   setAccessibleName(hint);
 }
 

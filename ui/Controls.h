@@ -39,7 +39,7 @@ constexpr QRgb clInfoBk = qRgb(255, 255, 225);
 constexpr QRgb clInfoText = clBlack;
 
 // The palette of those colours, for the whole program.
-QPalette PaletteClassique();
+QPalette ClassicPalette();
 
 // A picture drawn pixel for pixel at the control's top-left corner; the rest of
 // the control shows the window beneath.
@@ -49,13 +49,13 @@ class TImage : public QWidget {
 public:
   explicit TImage(QWidget* parent);
   void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return Picture_; }
+  const QImage& Picture() const { return FPicture; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  QImage Picture_;
+  QImage FPicture;
 };
 
 enum TAlignment { taLeftJustify, taRightJustify };
@@ -69,14 +69,14 @@ public:
   TLabel(QWidget* parent, TAlignment alignment, int lineHeight);
   void SetCaption(const QString& caption);
   QString Caption() const { return text(); }
-  TAlignment Alignment() const { return Alignment_; }
+  TAlignment Alignment() const { return FAlignment; }
   void SetColor(QRgb color);
   void SetFontColor(QRgb color);
 
 private:
   void AutoSize();
 
-  TAlignment Alignment_;
+  TAlignment FAlignment;
   int LineHeight;
 };
 
@@ -91,14 +91,14 @@ public:
 
   explicit TEdit(QWidget* parent);
   void SetColor(QRgb color);
-  QRgb Color() const { return Color_; }
+  QRgb Color() const { return FColor; }
   void SetOnKeyPress(TKeyPressEvent handler) { OnKeyPress = std::move(handler); }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  QRgb Color_ = clWindow;
+  QRgb FColor = clWindow;
   TKeyPressEvent OnKeyPress;
 };
 
@@ -111,8 +111,8 @@ public:
   explicit TSpeedButton(QWidget* parent);
   void SetGlyph(const QPixmap& glyph);
   void SetHint(const QString& hint);
-  QString Hint() const { return Hint_; }
-  bool ShowHint() const { return !Hint_.isEmpty(); }
+  QString Hint() const { return FHint; }
+  bool ShowHint() const { return !FHint.isEmpty(); }
   QSize sizeHint() const override { return size(); }
 
 protected:
@@ -120,7 +120,7 @@ protected:
 
 private:
   QPixmap Glyph;
-  QString Hint_;
+  QString FHint;
 };
 
 enum TBitBtnKind { bkClose };

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "ui/Main.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "APropos.h"
-#include "Controls.h"
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "Latin1.h"
-#include "MessageForm.h"
-#include "Pictures.h"
-#include "Pravolin.h"
+#include "ui/APropos.h"
+#include "ui/Controls.h"
+#include "calc/DecimalText.h"
+#include "base/Exception.h"
+#include "base/Latin1.h"
+#include "ui/MessageForm.h"
+#include "assets/Pictures.h"
+#include "calc/Pravolin.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -68,7 +68,7 @@ struct TControlDesc {
 // pictures and labels first, the fields, tool bar and group above them.
 const TControlDesc Controls[] = {
     {.Kind = TKind::Image, .Name = "Image1", .Parent = nullptr, .Place = {0, 31, 655, 571},
-     .Picture = ImageFaceAvant, .Role = "Vue de face du pravolin"},
+     .Picture = FrontViewPicture, .Role = "Vue de face du pravolin"},
     {.Kind = TKind::Label, .Name = "LabelLargeur1", .Parent = nullptr, .Place = {304, 200, 36, 16},
      .Font = &ResultFont, .Text = "Calcul", .Alignment = taRightJustify,
      .Role = "Largeur intérieure sous la traverse A"},
@@ -82,7 +82,7 @@ const TControlDesc Controls[] = {
      .Role = "Largeur intérieure sous la barre B"},
     {.Kind = TKind::Label, .Name = "Label1", .Parent = nullptr, .Place = {224, 480, 7, 20}, .Color = clCaptionText,
      .Font = &DegreeFont, .Text = "°", .Role = "Degrés", .Indent = 1},
-    {.Kind = TKind::Image, .Name = "Image2", .Parent = nullptr, .Place = {664, 248, 225, 321}, .Picture = ImageCoin,
+    {.Kind = TKind::Image, .Name = "Image2", .Parent = nullptr, .Place = {664, 248, 225, 321}, .Picture = CornerPicture,
      .Role = "Coin du pravolin et ses angles de coupe"},
     {.Kind = TKind::Label, .Name = "Label2", .Parent = nullptr, .Place = {768, 464, 27, 20},
      .Font = &BlueAngleFont, .Text = "97°", .Role = "Angle entre le pied et la traverse"},
@@ -106,13 +106,13 @@ const TControlDesc Controls[] = {
     {.Kind = TKind::Edit, .Name = "EditAngle", .Parent = nullptr, .Place = {184, 480, 41, 21}, .Color = clBtnFace,
      .Text = "7", .TabOrder = 8, .Role = "Angle d'écartement des pieds"},
     {.Kind = TKind::BitBtn, .Name = "BitBtn1", .Parent = "PanelButton", .Place = {8, 3, 75, 25}, .TabOrder = 0,
-     .Picture = GlypheFermer},
+     .Picture = CloseGlyph},
     {.Kind = TKind::SpeedButton, .Name = "SpeedButtonCalcul", .Parent = "PanelButton", .Place = {88, 3, 25, 25},
-     .Picture = GlypheCalcul, .Hint = "Calculer"},
+     .Picture = CalculGlyph, .Hint = "Calculer"},
     {.Kind = TKind::SpeedButton, .Name = "SpeedButtonPrint", .Parent = "PanelButton", .Place = {115, 4, 25, 25},
-     .Picture = GlyphePrint, .Hint = "Impression de la forme"},
+     .Picture = PrintGlyph, .Hint = "Impression de la forme"},
     {.Kind = TKind::SpeedButton, .Name = "SpeedButtonAbout", .Parent = "PanelButton", .Place = {144, 4, 25, 25},
-     .Picture = GlypheAPropos, .Hint = "A Propos"},
+     .Picture = AboutGlyph, .Hint = "A Propos"},
 };
 
 const char* const ModeItems[] = {
@@ -224,13 +224,13 @@ void TMainForm::Build() {
       }
       case TKind::SpeedButton: {
         auto* button = new TSpeedButton(parent);
-        button->SetGlyph(GlypheNormal(desc.Picture()));
+        button->SetGlyph(NormalGlyph(desc.Picture()));
         button->SetHint(QString::fromUtf8(desc.Hint));
         widget = button;
         break;
       }
       case TKind::BitBtn:
-        widget = new TBitBtn(parent, bkClose, GlypheNormal(desc.Picture()));
+        widget = new TBitBtn(parent, bkClose, NormalGlyph(desc.Picture()));
         break;
       case TKind::RadioGroup: {
         QStringList items;

@@ -1,4 +1,4 @@
-#include "MessageForm.h"
+#include "ui/MessageForm.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -16,47 +16,47 @@
 namespace {
 
 // Spacing in pixels at 96 pixels per inch.
-constexpr int Marge = 12;         // around the contents
-constexpr int EcartIcone = 12;    // between the icon and the text
-constexpr int EcartBoutons = 16;  // between the text and the row of buttons
-constexpr int EcartEntreBoutons = 6;
-constexpr QSize TailleBoutonMin(75, 23);
+constexpr int Margin = 12;         // around the contents
+constexpr int IconGap = 12;    // between the icon and the text
+constexpr int ButtonRowGap = 16;  // between the text and the row of buttons
+constexpr int ButtonGap = 6;
+constexpr QSize MinButtonSize(75, 23);
 
 }  // namespace
 
-QScreen* EcranDuProgramme() {
+QScreen* ProgramScreen() {
   if (const QWidget* active = QApplication::activeWindow()) return active->screen();
   return QGuiApplication::primaryScreen();
 }
 
-void CentrerSurEcran(QWidget* fenetre) {
-  const QRect ecran = EcranDuProgramme()->geometry();
+void CenterOnScreen(QWidget* window) {
+  const QRect screen = ProgramScreen()->geometry();
   // Until a window has been shown its frame is unknown; the active window's
   // frame, drawn by the same window manager, stands in for it.
-  QMargins cadre = fenetre->windowHandle() ? fenetre->windowHandle()->frameMargins() : QMargins();
+  QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
   const QWidget* active = QApplication::activeWindow();
-  if (cadre.isNull() && active && active != fenetre) cadre = active->windowHandle()->frameMargins();
-  const QSize taille = fenetre->size().grownBy(cadre);
-  fenetre->move(ecran.x() + std::max(0, (ecran.width() - taille.width()) / 2),
-                ecran.y() + std::max(0, (ecran.height() - taille.height()) / 2));
+  if (frame.isNull() && active && active != window) frame = active->windowHandle()->frameMargins();
+  const QSize size = window->size().grownBy(frame);
+  window->move(screen.x() + std::max(0, (screen.width() - size.width()) / 2),
+                screen.y() + std::max(0, (screen.height() - size.height()) / 2));
 }
 
-TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcone icone,
-                           std::initializer_list<TBouton> boutons, int resultatDefaut,
-                           int resultatAnnulation)
-    : QDialog(QApplication::activeWindow(), CadreFixe) {
+TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon icon,
+                           std::initializer_list<TButtonDesc> buttons, int defaultResult,
+                           int cancelResult)
+    : QDialog(QApplication::activeWindow(), FixedDialogFrame) {
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
 
-  auto* contenu = new QHBoxLayout;
-  contenu->setSpacing(EcartIcone);
-  if (icone != icAucune) {
+  auto* content = new QHBoxLayout;
+  content->setSpacing(IconGap);
+  if (icon != icNone) {
     auto* image = new QLabel(this);
     image->setObjectName("Image");
-    const int cote = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    const auto pixmap = icone == icErreur ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
-    image->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(cote, cote));
-    contenu->addWidget(image, 0, Qt::AlignTop);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    const auto pixmap = icon == icError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    image->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(side, side));
+    content->addWidget(image, 0, Qt::AlignTop);
   }
   auto* message = new QLabel(this);
   message->setObjectName("Message");
@@ -65,74 +65,74 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcone i
   message->setText(text);
   message->setWordWrap(true);
   // Lines break at word boundaries where they would pass half the screen's width.
-  const int largeurRetour = EcranDuProgramme()->geometry().width() / 2;
+  const int wrapWidth = ProgramScreen()->geometry().width() / 2;
   message->setFixedSize(message->fontMetrics()
-                            .boundingRect(QRect(0, 0, largeurRetour, 0), Qt::TextWordWrap, text)
+                            .boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap, text)
                             .size());
-  contenu->addWidget(message, 0, Qt::AlignVCenter);
-  contenu->addStretch();
+  content->addWidget(message, 0, Qt::AlignVCenter);
+  content->addStretch();
 
-  auto* rangee = new QHBoxLayout;
-  rangee->setSpacing(EcartEntreBoutons);
-  rangee->addStretch();
-  QSize tailleBouton = TailleBoutonMin;
-  for (const TBouton& b : boutons) {
-    auto* bouton = new QPushButton(b.Texte, this);
-    bouton->setObjectName(b.Nom);
-    connect(bouton, &QPushButton::clicked, this, [this, resultat = b.Resultat] { done(resultat); });
-    if (b.Resultat == resultatDefaut) {
-      bouton->setDefault(true);
-      bouton->setFocus();
+  auto* row = new QHBoxLayout;
+  row->setSpacing(ButtonGap);
+  row->addStretch();
+  QSize buttonSize = MinButtonSize;
+  for (const TButtonDesc& b : buttons) {
+    auto* button = new QPushButton(b.Caption, this);
+    button->setObjectName(b.Name);
+    connect(button, &QPushButton::clicked, this, [this, result = b.Result] { done(result); });
+    if (b.Result == defaultResult) {
+      button->setDefault(true);
+      button->setFocus();
     }
-    if (b.Resultat == resultatAnnulation) BoutonAnnulation = bouton;
-    tailleBouton = tailleBouton.expandedTo(bouton->sizeHint());
-    Boutons.append(bouton);
-    rangee->addWidget(bouton);
+    if (b.Result == cancelResult) CancelButton = button;
+    buttonSize = buttonSize.expandedTo(button->sizeHint());
+    Buttons.append(button);
+    row->addWidget(button);
   }
-  for (QPushButton* bouton : Boutons) bouton->setFixedSize(tailleBouton);  // all of one width
-  rangee->addStretch();
+  for (QPushButton* button : Buttons) button->setFixedSize(buttonSize);  // all of one width
+  row->addStretch();
 
-  auto* colonne = new QVBoxLayout(this);
-  colonne->setSizeConstraint(QLayout::SetFixedSize);
-  colonne->setContentsMargins(Marge, Marge, Marge, Marge);
-  colonne->setSpacing(EcartBoutons);
-  colonne->addLayout(contenu);
-  colonne->addLayout(rangee);
-  colonne->activate();
+  auto* column = new QVBoxLayout(this);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->setContentsMargins(Margin, Margin, Margin, Margin);
+  column->setSpacing(ButtonRowGap);
+  column->addLayout(content);
+  column->addLayout(row);
+  column->activate();
 }
 
-int ExecuterModal(QDialog* boite) {
-  const QPointer<QWidget> fenetreActive = QApplication::activeWindow();
-  int resultat = boite->exec();
+int ExecuteModal(QDialog* dialog) {
+  const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+  int result = dialog->exec();
   // Nothing set a result: the box was closed, or the program is ending and
   // left the box on the screen.
-  if (resultat == 0) {
-    boite->hide();
-    resultat = mrCancel;
+  if (result == 0) {
+    dialog->hide();
+    result = mrCancel;
   }
   // Without a window manager to do it, nothing would give the activation back;
   // the window then puts the focus back on its own focused control.
   const QWidget* active = QApplication::activeWindow();
-  if (fenetreActive && (!active || active == boite)) fenetreActive->activateWindow();
-  return resultat;
+  if (previouslyActive && (!active || active == dialog)) previouslyActive->activateWindow();
+  return result;
 }
 
 int TMessageForm::ShowModal() {
-  CentrerSurEcran(this);
-  return ExecuterModal(this);
+  CenterOnScreen(this);
+  return ExecuteModal(this);
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
-    BoutonAnnulation->click();
+    CancelButton->click();
     return;
   }
   // With Alt the button's own shortcut answers; the marked letter alone does too.
   if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-    for (QPushButton* bouton : Boutons) {
-      const QKeySequence lettre = QKeySequence::mnemonic(bouton->text());
-      if (!lettre.isEmpty() && lettre[0].key() == event->key()) {
-        bouton->click();
+    for (QPushButton* button : Buttons) {
+      const QKeySequence letter = QKeySequence::mnemonic(button->text());
+      if (!letter.isEmpty() && letter[0].key() == event->key()) {
+        button->click();
         return;
       }
     }
@@ -141,13 +141,13 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
 }
 
 int ShowMessage(const QString& caption, const QString& text) {
-  TMessageForm box(caption, text, TMessageForm::icAucune, {{"OK", QStringLiteral("OK"), mrOk}}, mrOk,
+  TMessageForm box(caption, text, TMessageForm::icNone, {{"OK", QStringLiteral("OK"), mrOk}}, mrOk,
                    mrOk);
   return box.ShowModal();
 }
 
 int ShowErrorMessage(const QString& caption, const QString& text) {
-  TMessageForm box(caption, text, TMessageForm::icErreur, {{"OK", QStringLiteral("OK"), mrOk}}, mrOk,
+  TMessageForm box(caption, text, TMessageForm::icError, {{"OK", QStringLiteral("OK"), mrOk}}, mrOk,
                    mrOk);
   return box.ShowModal();
 }

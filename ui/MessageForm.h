@@ -16,24 +16,24 @@ class QScreen;
 constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 
 // The frame of the program's dialogs: fixed size, a title bar with its close box only.
-constexpr Qt::WindowFlags CadreFixe = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+constexpr Qt::WindowFlags FixedDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 class TMessageForm : public QDialog {
   Q_OBJECT
 
 public:
-  enum TIcone { icAucune, icInformation, icErreur };
-  struct TBouton {
-    const char* Nom;  // object name
-    QString Texte;    // caption; '&' marks the letter that answers with this button
-    int Resultat;
+  enum TIcon { icNone, icInformation, icError };
+  struct TButtonDesc {
+    const char* Name;  // object name
+    QString Caption;  // caption; '&' marks the letter that answers with this button
+    int Result;
   };
 
   // A new box for one message, owned by the program's active window. The
   // default button starts with the focus; Escape answers with the cancel button.
-  TMessageForm(const QString& caption, const QString& text, TIcone icone,
-               std::initializer_list<TBouton> boutons, int resultatDefaut, int resultatAnnulation);
+  TMessageForm(const QString& caption, const QString& text, TIcon icon,
+               std::initializer_list<TButtonDesc> buttons, int defaultResult, int cancelResult);
 
   // Centres the box, runs it modally for the whole program and returns the
   // result of the button that closed it, or mrCancel for the close box or when
@@ -44,24 +44,24 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  QList<QPushButton*> Boutons;
-  QPushButton* BoutonAnnulation = nullptr;
+  QList<QPushButton*> Buttons;
+  QPushButton* CancelButton = nullptr;
 };
 
 // The screen that shows the program's active window, or the primary screen
 // when none of its windows is active.
-QScreen* EcranDuProgramme();
+QScreen* ProgramScreen();
 
 // Places a top-level window, by its outer size, in the middle of the screen
 // that shows the program's active window (the primary screen when none is):
 // left and top are half the free width and height, never negative.
-void CentrerSurEcran(QWidget* fenetre);
+void CenterOnScreen(QWidget* window);
 
 // Runs a dialog modally for the whole program and returns the result its
 // buttons set, or mrCancel when it was closed from its title bar (or Alt+F4)
 // or the program began to end meanwhile. Afterwards the window that was active
 // before is active again, with the focus on the control that held it.
-int ExecuterModal(QDialog* boite);
+int ExecuteModal(QDialog* dialog);
 
 // The plain box: no icon, one "OK" that is both default and cancel button.
 int ShowMessage(const QString& caption, const QString& text);

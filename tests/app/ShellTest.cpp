@@ -8,14 +8,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "APropos.h"
-#include "Controls.h"
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "Hints.h"
-#include "Main.h"
-#include "MessageForm.h"
-#include "Support.h"
+#include "ui/APropos.h"
+#include "ui/Controls.h"
+#include "calc/DecimalText.h"
+#include "calc/Exceptions.h"
+#include "app/Hints.h"
+#include "ui/Main.h"
+#include "ui/MessageForm.h"
+#include "tests/ui/Support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Pictures.h"
+#include "assets/Pictures.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const QRgb Argent = qRgb(192, 192, 192), Gris = qRgb(128, 128, 128), Olive = qRg
 
 class FaceAvant : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { Image = new QImage(ImageFaceAvant()); }
+  static void SetUpTestSuite() { Image = new QImage(FrontViewPicture()); }
   static void TearDownTestSuite() { delete Image; }
   static bool EstNoir(int x, int y) { return Image->pixel(x, y) == Noir; }
   static QImage* Image;
@@ -262,10 +262,10 @@ TEST(Glyphes, DeuxImagesSurFondOlive) {
     QSize Taille;
     std::vector<QRgb> Couleurs;  // some colours the normal image must show
   } cas[] = {
-      {"calcul", GlypheCalcul, {32, 16}, {Noir, Argent, Rouge, qRgb(0, 255, 255)}},
-      {"impression", GlyphePrint, {32, 16}, {Noir, Blanc, Argent, Rouge}},
-      {"apropos", GlypheAPropos, {32, 16}, {Noir, Blanc, Gris}},
-      {"fermer", GlypheFermer, {36, 18}, {Noir, qRgb(0, 128, 0)}},
+      {"calcul", CalculGlyph, {32, 16}, {Noir, Argent, Rouge, qRgb(0, 255, 255)}},
+      {"impression", PrintGlyph, {32, 16}, {Noir, Blanc, Argent, Rouge}},
+      {"apropos", AboutGlyph, {32, 16}, {Noir, Blanc, Gris}},
+      {"fermer", CloseGlyph, {36, 18}, {Noir, qRgb(0, 128, 0)}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -290,7 +290,7 @@ TEST(Glyphes, DeuxImagesSurFondOlive) {
     EXPECT_GT(gris, 10);
     EXPECT_GT(blancs, 5);
 
-    const QImage normale = GlypheNormal(g).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage normale = NormalGlyph(g).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(normale.size(), QSize(moitie, g.height()));
     for (int y = 0; y < normale.height(); ++y)
       for (int x = 0; x < normale.width(); ++x) {
@@ -342,7 +342,7 @@ void ComparerIcone(const QImage& image, int echelle) {
 }
 
 TEST(Icone, PixelPourPixelSelonLaTable) {
-  const QIcon icone = IconeProgramme();
+  const QIcon icone = ApplicationIcon();
   ASSERT_FALSE(icone.isNull());
   for (int echelle : {1, 2}) {
     const QImage image = icone.pixmap(32 * echelle, 32 * echelle).toImage();
@@ -365,9 +365,9 @@ TEST(Bitmaps, LecteurDuProgramme) {
   const struct {
     const char* Nom;
     QImage (*Charger)();
-  } cas[] = {{"face-avant.bmp", ImageFaceAvant}, {"glyphe-calcul.bmp", GlypheCalcul},
-             {"glyphe-impression.bmp", GlyphePrint}, {"glyphe-apropos.bmp", GlypheAPropos},
-             {"glyphe-fermer.bmp", GlypheFermer}};
+  } cas[] = {{"face-avant.bmp", FrontViewPicture}, {"glyphe-calcul.bmp", CalculGlyph},
+             {"glyphe-impression.bmp", PrintGlyph}, {"glyphe-apropos.bmp", AboutGlyph},
+             {"glyphe-fermer.bmp", CloseGlyph}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
     const QImage qt(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(c.Nom));
@@ -379,7 +379,7 @@ TEST(Bitmaps, LecteurDuProgramme) {
   const QByteArray bmp = f.readAll();
   const auto message = [](const QByteArray& donnees) -> std::string {
     try {
-      DecoderBmp(donnees, "essai.bmp");
+      DecodeBmp(donnees, "essai.bmp");
     } catch (const EInvalidGraphic& e) {
       return e.Message();
     }
@@ -407,7 +407,7 @@ QByteArray Ressource(const char* nom) {
 
 std::string MessageDe(const QByteArray& donnees) {
   try {
-    DecoderJpeg(donnees);
+    DecodeJpeg(donnees);
   } catch (const EInvalidGraphic& e) {
     return e.Message();
   }
@@ -415,8 +415,8 @@ std::string MessageDe(const QByteArray& donnees) {
 }
 
 TEST(Jpeg, ImagesDecodeesALeurTaille) {
-  EXPECT_EQ(ImageCoin().size(), QSize(225, 314));
-  EXPECT_EQ(ImageBanniere().size(), QSize(314, 43));
+  EXPECT_EQ(CornerPicture().size(), QSize(225, 314));
+  EXPECT_EQ(BannerPicture().size(), QSize(314, 43));
 }
 
 TEST(Jpeg, DonneesTronqueesOuCorrompuesRefusees) {
@@ -455,7 +455,7 @@ bool EstVert(int r, int g, int b) { return g > 100 && r < 90 && b < 120; }
 bool EstBleu(int r, int g, int b) { return b > 170 && r < 90 && g < 120; }
 
 TEST(Coin, ConstructionsAuxPlacesDesLibelles) {
-  const QImage coin = ImageCoin();
+  const QImage coin = CornerPicture();
   ASSERT_EQ(coin.size(), QSize(225, 314));
   // The red outlines of the two legs' top ends.
   EXPECT_GT(Compter(coin, QRect(QPoint(38, 124), QPoint(95, 159)), EstRouge), 60);
@@ -476,7 +476,7 @@ TEST(Coin, ConstructionsAuxPlacesDesLibelles) {
 }
 
 TEST(Banniere, BoisLettresDoreesEtLigneBlanche) {
-  const QImage b = ImageBanniere();
+  const QImage b = BannerPicture();
   ASSERT_EQ(b.size(), QSize(314, 43));
   const auto brun = [](int r, int g, int bl) { return r > g && g > bl && r < 190 && r - bl > 40; };
   EXPECT_GT(Compter(b, b.rect(), brun), 314 * 43 / 2) << "une planche de bois brun";

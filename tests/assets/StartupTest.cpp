@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "Pictures.h"
+#include "assets/Pictures.h"
 
 TEST(Demarrage, AucunGreffonDImages) {
-  const QImage images[] = {ImageFaceAvant(), ImageCoin(), ImageBanniere(), GlypheCalcul(),
-                           GlyphePrint(),    GlypheAPropos(), GlypheFermer()};
+  const QImage images[] = {FrontViewPicture(), CornerPicture(), BannerPicture(), CalculGlyph(),
+                           PrintGlyph(),    AboutGlyph(), CloseGlyph()};
   for (const QImage& image : images) EXPECT_FALSE(image.isNull());
-  EXPECT_FALSE(GlypheNormal(GlypheFermer()).isNull());
-  EXPECT_FALSE(IconeProgramme().pixmap(32, 32).isNull());
+  EXPECT_FALSE(NormalGlyph(CloseGlyph()).isNull());
+  EXPECT_FALSE(ApplicationIcon().pixmap(32, 32).isNull());
   QFile cartes(QStringLiteral("/proc/self/maps"));
   ASSERT_TRUE(cartes.open(QIODevice::ReadOnly));
   const QByteArray texte = cartes.readAll();

@@ -5,20 +5,20 @@
 #include <random>
 #include <string>
 
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "ExactReference.h"
+#include "calc/DecimalText.h"
+#include "calc/Exceptions.h"
+#include "tests/calc/ExactReference.h"
 
 namespace {
 
 // The separator is shared state: every test sets the one it needs.
 class WithSeparator {
 public:
-  explicit WithSeparator(char s) : saved_(SeparateurDecimal()) { DefinirSeparateurDecimal(s); }
-  ~WithSeparator() { DefinirSeparateurDecimal(saved_); }
+  explicit WithSeparator(char s) : Saved(SeparateurDecimal()) { DefinirSeparateurDecimal(s); }
+  ~WithSeparator() { DefinirSeparateurDecimal(Saved); }
 
 private:
-  char saved_;
+  char Saved;
 };
 
 // Writes the text of the table with ',' as separator and '.' as the other mark;

@@ -12,7 +12,7 @@ public:
   BigUint() = default;
   explicit BigUint(std::uint64_t v) {
     while (v != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(v));
+      Limbs.push_back(static_cast<std::uint32_t>(v));
       v >>= 32;
     }
   }
@@ -25,26 +25,26 @@ public:
 
   void MultiplySmall(std::uint32_t m) {
     std::uint64_t carry = 0;
-    for (auto& limb : limbs_) {
+    for (auto& limb : Limbs) {
       const std::uint64_t p = static_cast<std::uint64_t>(limb) * m + carry;
       limb = static_cast<std::uint32_t>(p);
       carry = p >> 32;
     }
-    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    if (carry != 0) Limbs.push_back(static_cast<std::uint32_t>(carry));
     Trim();
   }
 
   friend BigUint operator*(const BigUint& a, const BigUint& b) {
     BigUint r;
-    r.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
-    for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
+    r.Limbs.assign(a.Limbs.size() + b.Limbs.size(), 0);
+    for (std::size_t i = 0; i < a.Limbs.size(); ++i) {
       std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
-        const std::uint64_t p = static_cast<std::uint64_t>(a.limbs_[i]) * b.limbs_[j] + r.limbs_[i + j] + carry;
-        r.limbs_[i + j] = static_cast<std::uint32_t>(p);
+      for (std::size_t j = 0; j < b.Limbs.size(); ++j) {
+        const std::uint64_t p = static_cast<std::uint64_t>(a.Limbs[i]) * b.Limbs[j] + r.Limbs[i + j] + carry;
+        r.Limbs[i + j] = static_cast<std::uint32_t>(p);
         carry = p >> 32;
       }
-      r.limbs_[i + b.limbs_.size()] += static_cast<std::uint32_t>(carry);
+      r.Limbs[i + b.Limbs.size()] += static_cast<std::uint32_t>(carry);
     }
     r.Trim();
     return r;
@@ -53,32 +53,32 @@ public:
   BigUint ShiftedLeft(int bits) const {
     BigUint r;
     const int words = bits / 32, rest = bits % 32;
-    r.limbs_.assign(limbs_.size() + words + 1, 0);
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      const std::uint64_t v = static_cast<std::uint64_t>(limbs_[i]) << rest;
-      r.limbs_[i + words] |= static_cast<std::uint32_t>(v);
-      r.limbs_[i + words + 1] |= static_cast<std::uint32_t>(v >> 32);
+    r.Limbs.assign(Limbs.size() + words + 1, 0);
+    for (std::size_t i = 0; i < Limbs.size(); ++i) {
+      const std::uint64_t v = static_cast<std::uint64_t>(Limbs[i]) << rest;
+      r.Limbs[i + words] |= static_cast<std::uint32_t>(v);
+      r.Limbs[i + words + 1] |= static_cast<std::uint32_t>(v >> 32);
     }
     r.Trim();
     return r;
   }
 
   int BitLength() const {
-    if (limbs_.empty()) return 0;
-    int bits = 32 * static_cast<int>(limbs_.size() - 1);
-    for (std::uint32_t top = limbs_.back(); top != 0; top >>= 1) ++bits;
+    if (Limbs.empty()) return 0;
+    int bits = 32 * static_cast<int>(Limbs.size() - 1);
+    for (std::uint32_t top = Limbs.back(); top != 0; top >>= 1) ++bits;
     return bits;
   }
 
   bool Bit(int i) const {
     const std::size_t w = static_cast<std::size_t>(i / 32);
-    return w < limbs_.size() && ((limbs_[w] >> (i % 32)) & 1) != 0;
+    return w < Limbs.size() && ((Limbs[w] >> (i % 32)) & 1) != 0;
   }
 
   friend int Compare(const BigUint& a, const BigUint& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
-    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    if (a.Limbs.size() != b.Limbs.size()) return a.Limbs.size() < b.Limbs.size() ? -1 : 1;
+    for (std::size_t i = a.Limbs.size(); i-- > 0;) {
+      if (a.Limbs[i] != b.Limbs[i]) return a.Limbs[i] < b.Limbs[i] ? -1 : 1;
     }
     return 0;
   }
@@ -90,12 +90,12 @@ public:
     const BigUint& small = aBigger ? b : a;
     BigUint r = big;
     std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < r.limbs_.size(); ++i) {
-      std::int64_t d = static_cast<std::int64_t>(r.limbs_[i]) - borrow -
-                       (i < small.limbs_.size() ? small.limbs_[i] : 0);
+    for (std::size_t i = 0; i < r.Limbs.size(); ++i) {
+      std::int64_t d = static_cast<std::int64_t>(r.Limbs[i]) - borrow -
+                       (i < small.Limbs.size() ? small.Limbs[i] : 0);
       borrow = d < 0;
       if (d < 0) d += std::int64_t{1} << 32;
-      r.limbs_[i] = static_cast<std::uint32_t>(d);
+      r.Limbs[i] = static_cast<std::uint32_t>(d);
     }
     r.Trim();
     return r;
@@ -103,9 +103,9 @@ public:
 
 private:
   void Trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    while (!Limbs.empty() && Limbs.back() == 0) Limbs.pop_back();
   }
-  std::vector<std::uint32_t> limbs_;
+  std::vector<std::uint32_t> Limbs;
 };
 
 // A positive finite normal extended value as significand x 2^exponent.

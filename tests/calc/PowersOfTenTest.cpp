@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ExactReference.h"
-#include "PuissancesDeDix.h"
+#include "tests/calc/ExactReference.h"
+#include "calc/PuissancesDeDix.h"
 
 namespace {
 

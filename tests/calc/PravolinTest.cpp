@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "Pravolin.h"
+#include "calc/DecimalText.h"
+#include "calc/Exceptions.h"
+#include "calc/Pravolin.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <functional>
 #include <vector>
 
-#include "APropos.h"
-#include "Exceptions.h"
-#include "MessageForm.h"
+#include "ui/APropos.h"
+#include "calc/Exceptions.h"
+#include "ui/MessageForm.h"
 
 namespace {
 
@@ -203,9 +203,9 @@ TEST_F(WithMainWindow, PlainBoxShowsCaptionAndTextAsTheyStand) {
 
 TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
   const int moitie = QGuiApplication::primaryScreen()->geometry().width() / 2;
-  QString long_;
-  for (int i = 0; i < 40; ++i) long_ += "Impossible ";
-  Conduire([&] { return ShowMessage("Pravolin", long_); },
+  QString Long;
+  for (int i = 0; i < 40; ++i) Long += "Impossible ";
+  Conduire([&] { return ShowMessage("Pravolin", Long); },
            [&](QDialog* box) {
              const auto* message = box->findChild<QLabel*>("Message");
              EXPECT_TRUE(message->wordWrap());

@@ -1,4 +1,4 @@
-#include "Pdf.h"
+#include "tests/print/Pdf.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The print tests run offscreen inside the program's own application object,
 // so that an error leaving an event handler meets the program's error box.
-#include "Application.h"
+#include "app/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The print button of the real main window, offscreen, against a CUPS
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.
-#include "Controls.h"
-#include "Main.h"
-#include "Pdf.h"
-#include "Printer.h"
-#include "PrivateCups.h"
+#include "ui/Controls.h"
+#include "ui/Main.h"
+#include "tests/print/Pdf.h"
+#include "print/Printer.h"
+#include "tests/print/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
@@ -35,38 +35,38 @@ public:
     QString text;
   };
 
-  explicit BoxAnswers(std::deque<Answer> answers) : answers_(std::move(answers)) {
-    QObject::connect(&watch_, &QTimer::timeout, [this] { Look(); });
-    watch_.start(5);
+  explicit BoxAnswers(std::deque<Answer> answers) : Answers(std::move(answers)) {
+    QObject::connect(&Watch, &QTimer::timeout, [this] { Look(); });
+    Watch.start(5);
   }
-  const std::vector<Box>& Seen() const { return seen_; }
+  const std::vector<Box>& Seen() const { return FSeen; }
 
 private:
   void Look() {
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) {
-      current_ = nullptr;
+      Current = nullptr;
       return;
     }
-    if (box == current_) {
-      if (waited_.elapsed() > 10000) box->done(-1);
+    if (box == Current) {
+      if (Waited.elapsed() > 10000) box->done(-1);
       return;
     }
-    current_ = box;
-    waited_.start();
+    Current = box;
+    Waited.start();
     const auto* message = box->findChild<QLabel*>("Message");
-    seen_.push_back({box->windowTitle(), message ? message->text() : QString()});
-    if (answers_.empty()) return;
-    const Answer answer = answers_.front();
-    answers_.pop_front();
+    FSeen.push_back({box->windowTitle(), message ? message->text() : QString()});
+    if (Answers.empty()) return;
+    const Answer answer = Answers.front();
+    Answers.pop_front();
     answer(box);
   }
 
-  std::deque<Answer> answers_;
-  std::vector<Box> seen_;
-  QTimer watch_;
-  QPointer<QDialog> current_;  // a later box may take a closed one's address
-  QElapsedTimer waited_;
+  std::deque<Answer> Answers;
+  std::vector<Box> FSeen;
+  QTimer Watch;
+  QPointer<QDialog> Current;  // a later box may take a closed one's address
+  QElapsedTimer Waited;
 };
 
 std::string Texts(const BoxAnswers& boxes) {
@@ -81,9 +81,9 @@ BoxAnswers::Answer Click(const char* button) {
 BoxAnswers::Answer Type(Qt::Key key) {
   return [key](QDialog*) { QTest::keyClick(QApplication::focusWidget(), key); };
 }
-const BoxAnswers::Answer kCloseBox = [](QDialog* box) { box->close(); };
-const BoxAnswers::Answer kYes = Click("Oui");
-const BoxAnswers::Answer kErrorOk = Click("OK");
+const BoxAnswers::Answer CloseBoxAnswer = [](QDialog* box) { box->close(); };
+const BoxAnswers::Answer YesAnswer = Click("Oui");
+const BoxAnswers::Answer ErrorOkAnswer = Click("OK");
 
 // The image without the close button, whose focus frame shows only once the
 // window is active again after the question box, a moment that may come
@@ -94,8 +94,8 @@ QImage WithoutCloseButton(QImage image, const TMainForm& window) {
   return image;
 }
 
-const QString kQuestion = QString::fromUtf8("Impression de la fenêtre");
-const QStringList kA4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
+const QString QuestionCaption = QString::fromUtf8("Impression de la fenêtre");
+const QStringList A4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
                            "orientation-requested-default=3"};
 
 class PrintWindow : public testing::Test {
@@ -120,7 +120,7 @@ void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; 
 class AnswersThatPrintNothing : public PrintWindow, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(AnswersThatPrintNothing, LookUpNoPrinter) {
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   const int requestsBefore = cups.RequestCount();
   BoxAnswers boxes({GetParam().answer});
@@ -128,14 +128,14 @@ TEST_P(AnswersThatPrintNothing, LookUpNoPrinter) {
 
   ASSERT_EQ(boxes.Seen().size(), 1u) << Texts(boxes);
   EXPECT_EQ(boxes.Seen()[0].caption, "Information");
-  EXPECT_EQ(boxes.Seen()[0].text, kQuestion);
+  EXPECT_EQ(boxes.Seen()[0].text, QuestionCaption);
   EXPECT_EQ(cups.RequestCount(), requestsBefore);
   EXPECT_EQ(cups.Jobs().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintWindow, AnswersThatPrintNothing,
                          testing::Values(Refusal{"Non", Click("Non")}, Refusal{"Escape", Type(Qt::Key_Escape)},
-                                         Refusal{"LetterN", Type(Qt::Key_N)}, Refusal{"CloseBox", kCloseBox}),
+                                         Refusal{"LetterN", Type(Qt::Key_N)}, Refusal{"CloseBox", CloseBoxAnswer}),
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Where the window image ends on the page, in pixels of a 1200-dpi rendering
@@ -155,7 +155,7 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
                               "orientation-requested-default=3"});
   cups.SetDefault("Atelier");
   window.EditLargeurHaut->setText("123,4");
-  BoxAnswers boxes({kYes});
+  BoxAnswers boxes({YesAnswer});
   ClickPrint();
   const QImage shown = window.CaptureClientImage();
 
@@ -200,7 +200,7 @@ class PrintFailures : public PrintWindow, public testing::WithParamInterface<Pri
 TEST_P(PrintFailures, ReachTheErrorBoxAndLeaveTheWindowAsItWas) {
   GetParam().setUp(cups);
   window.EditLargeurBas->setText("650");
-  BoxAnswers boxes({kYes, kErrorOk});
+  BoxAnswers boxes({YesAnswer, ErrorOkAnswer});
   ClickPrint();
 
   ASSERT_EQ(boxes.Seen().size(), 2u) << Texts(boxes);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PrintFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   // The second click comes from an event handled while the first job is
   // being handed over.
@@ -237,14 +237,14 @@ TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
     ClickPrint();
   });
   meanwhile.start(0);
-  BoxAnswers boxes({kYes, kYes, kErrorOk});
+  BoxAnswers boxes({YesAnswer, YesAnswer, ErrorOkAnswer});
   ClickPrint();
   meanwhile.stop();
   const QImage shown = window.CaptureClientImage();
 
   ASSERT_TRUE(clickedAgain);
   ASSERT_EQ(boxes.Seen().size(), 3u) << Texts(boxes);
-  EXPECT_EQ(boxes.Seen()[1].text, kQuestion);
+  EXPECT_EQ(boxes.Seen()[1].text, QuestionCaption);
   EXPECT_EQ(boxes.Seen()[2].text, "Impression en cours.");
   const std::vector<PrivateCups::Job> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);

@@ -1,7 +1,7 @@
 // The printer layer against a real CUPS scheduler of the test's own.
-#include "Pdf.h"
-#include "Printer.h"
-#include "PrivateCups.h"
+#include "tests/print/Pdf.h"
+#include "print/Printer.h"
+#include "tests/print/PrivateCups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 
 namespace {
 
-const std::string kNoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
-const std::string kRefused = "CUPS a refus\xE9 l'impression : ";
+const std::string NoDefaultPrinterText = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
+const std::string RefusedText = "CUPS a refus\xE9 l'impression : ";
 
 std::string MessageOf(const std::function<void()>& action) {
   try {
@@ -57,14 +57,14 @@ int LastJobId(PrivateCups& cups) {
 
 bool Landscape(const PdfFacts& page) { return page.widthPoints > page.heightPoints && page.rotation % 180 == 0; }
 
-const QStringList kA4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
+const QStringList A4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
                            "orientation-requested-default=3"};
 
 }  // namespace
 
 TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   printer.SetPageOrientation(orLandscape);
@@ -97,7 +97,7 @@ TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
 
 TEST(Printer, CutsOffWhatPassesThePageWithoutShrinkingIt) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   // Twelve inches by nine, on a landscape A4 page of 11.7 by 8.3.
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Printer, PrinterResolution,
 
 TEST(Printer, KeepsThePrinterSelectedFirstWhenTheDefaultChanges) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
-  cups.AddPrinter("Bureau", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
+  cups.AddPrinter("Bureau", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   Print(printer, Quarters(90, 60), QSize(562, 375));
@@ -185,10 +185,10 @@ class NoDefaultPrinter : public testing::TestWithParam<MissingDefault> {};
 
 TEST_P(NoDefaultPrinter, SelectsNothingAndLooksAgainNextTime) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   if (GetParam() == MissingDefault::userDefaultNamesNoPrinter) cups.SetUserDefault("Fantome");
   TPrinter printer;
-  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }), kNoDefaultPrinter);
+  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }), NoDefaultPrinterText);
   EXPECT_EQ(MessageOf([&] { printer.StartJob(); }), "Imprimante s\xE9lectionn\xE9" "e incorrecte");
   EXPECT_EQ(cups.Jobs().size(), 0u);
 
@@ -247,13 +247,13 @@ TEST(Printer, WithoutItsLibraryEveryPrintFailsWithAMessage) {
 
 TEST(Printer, ReportsAJobThatCupsRefuses) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   cups.Reject("Atelier");
   TPrinter printer;
   printer.SetPageOrientation(orLandscape);
   const std::string message = MessageOf([&] { printer.StartJob(); });
-  EXPECT_EQ(message.substr(0, kRefused.size()), kRefused);
+  EXPECT_EQ(message.substr(0, RefusedText.size()), RefusedText);
   EXPECT_NE(message.find("Atelier"), std::string::npos) << message;
   EXPECT_FALSE(printer.Printing());
   EXPECT_EQ(cups.ArrivalCount(), 0);
@@ -261,7 +261,7 @@ TEST(Printer, ReportsAJobThatCupsRefuses) {
 
 TEST(Printer, APrinterRemovedAfterItsSelectionCannotBeOpened) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   printer.SetPageOrientation(orLandscape);
@@ -272,7 +272,7 @@ TEST(Printer, APrinterRemovedAfterItsSelectionCannotBeOpened) {
 
 TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
   PrivateCups cups;
-  cups.AddPrinter("Atelier", kA4At600);
+  cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   printer.SetPageOrientation(orLandscape);

@@ -1,4 +1,4 @@
-#include "PrivateCups.h"
+#include "tests/print/PrivateCups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto Patience = std::chrono::seconds(30);
 
 void Write(const fs::path& file, const std::string& text) {
   std::ofstream out(file);
@@ -55,7 +55,7 @@ bool Answers(const fs::path& socketPath) {
 
 template <typename Ready>
 bool WaitUntil(Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QThread::msleep(20);
@@ -77,51 +77,51 @@ PrivateCups::PrivateCups(bool started) {
 
   std::string pattern = (fs::temp_directory_path() / "pravolin-cups-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  folder_ = pattern;
+  FFolder = pattern;
   for (const char* sub : {"etc", "client", "home", "spool", "cache", "state", "tmp", "log", "arrived", "bin/backend"})
-    fs::create_directories(folder_ / sub);
+    fs::create_directories(FFolder / sub);
   // The scheduler's helpers may run as its own unprivileged user: let them through.
-  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+  fs::permissions(FFolder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
 
   // libcups and the CUPS tools read their server, their lpoptions files and
   // the user's default from these alone.
   setenv("CUPS_SERVER", Socket().toLocal8Bit().constData(), 1);
-  setenv("CUPS_SERVERROOT", (folder_ / "client").c_str(), 1);
-  setenv("HOME", (folder_ / "home").c_str(), 1);
+  setenv("CUPS_SERVERROOT", (FFolder / "client").c_str(), 1);
+  setenv("HOME", (FFolder / "home").c_str(), 1);
   unsetenv("LPDEST");
   unsetenv("PRINTER");
   cupsSetServer(Socket().toLocal8Bit().constData());
   if (!started) return;
 
-  const std::string f = folder_.string();
-  Write(folder_ / "etc/cups-files.conf",
+  const std::string f = FFolder.string();
+  Write(FFolder / "etc/cups-files.conf",
         "ServerRoot " + f + "/etc\nServerBin " + f + "/bin\nRequestRoot " + f + "/spool\nCacheDir " + f +
             "/cache\nStateDir " + f + "/state\nTempDir " + f + "/tmp\nErrorLog " + f + "/log/error_log\nAccessLog " +
             f + "/log/access_log\nPageLog " + f + "/log/page_log\nPrintcap " + f +
             "/state/printcap\nSystemGroup root\nSandboxing Relaxed\n");
   // No authentication and no private job fields, so that the test sees every
   // job's real title.
-  Write(folder_ / "etc/cupsd.conf", "Listen " + Socket().toStdString() +
+  Write(FFolder / "etc/cupsd.conf", "Listen " + Socket().toStdString() +
                                         "\nLogLevel debug\nAccessLogLevel all\nBrowsing No\nWebInterface No\n"
                                         "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
                                         "</Location>\n<Policy default>\n  JobPrivateAccess all\n"
                                         "  JobPrivateValues none\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                         "</Policy>\n");
-  fs::create_directory_symlink("/usr/lib/cups/daemon", folder_ / "bin/daemon");
+  fs::create_directory_symlink("/usr/lib/cups/daemon", FFolder / "bin/daemon");
   // Owner-only, so that the scheduler runs it as the user it runs as itself.
-  const fs::path backend = folder_ / "bin/backend/capture";
+  const fs::path backend = FFolder / "bin/backend/capture";
   fs::copy_file(PRAVOLIN_CAPTURE_BACKEND, backend);
   fs::permissions(backend, fs::perms::owner_all);
 
   const std::string cupsd = Tool("cupsd").toStdString();
-  const std::string conf = (folder_ / "etc/cupsd.conf").string();
-  const std::string files = (folder_ / "etc/cups-files.conf").string();
-  const std::string output = (folder_ / "log/cupsd.out").string();
+  const std::string conf = (FFolder / "etc/cupsd.conf").string();
+  const std::string files = (FFolder / "etc/cups-files.conf").string();
+  const std::string output = (FFolder / "log/cupsd.out").string();
   const pid_t parent = getpid();
-  scheduler_ = fork();
-  if (scheduler_ < 0) throw std::runtime_error("cannot start cupsd");
-  if (scheduler_ == 0) {
+  Scheduler = fork();
+  if (Scheduler < 0) throw std::runtime_error("cannot start cupsd");
+  if (Scheduler == 0) {
     // The scheduler goes when the test goes, even when the test crashes.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
     const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -129,9 +129,9 @@ PrivateCups::PrivateCups(bool started) {
     execl(cupsd.c_str(), cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (!WaitUntil([&] { return Answers(folder_ / "cups.sock"); })) {
+  if (!WaitUntil([&] { return Answers(FFolder / "cups.sock"); })) {
     Stop();
-    throw std::runtime_error("cupsd did not start: " + ReadAll(folder_ / "log/cupsd.out").toStdString());
+    throw std::runtime_error("cupsd did not start: " + ReadAll(FFolder / "log/cupsd.out").toStdString());
   }
 }
 
@@ -139,25 +139,25 @@ PrivateCups::~PrivateCups() {
   Stop();
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   if (test && test->result()->Failed()) {
-    std::fprintf(stderr, "The scheduler's folder is kept for a look: %s\n", folder_.c_str());
+    std::fprintf(stderr, "The scheduler's folder is kept for a look: %s\n", FFolder.c_str());
     return;
   }
   std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  fs::remove_all(FFolder, ignored);
 }
 
 void PrivateCups::Stop() {
-  if (scheduler_ <= 0) return;
-  kill(scheduler_, SIGTERM);
+  if (Scheduler <= 0) return;
+  kill(Scheduler, SIGTERM);
   int status = 0;
-  if (!WaitUntil([&] { return waitpid(scheduler_, &status, WNOHANG) != 0; })) {
-    kill(scheduler_, SIGKILL);
-    waitpid(scheduler_, &status, 0);
+  if (!WaitUntil([&] { return waitpid(Scheduler, &status, WNOHANG) != 0; })) {
+    kill(Scheduler, SIGKILL);
+    waitpid(Scheduler, &status, 0);
   }
-  scheduler_ = -1;
+  Scheduler = -1;
 }
 
-QString PrivateCups::Socket() const { return QString::fromStdString((folder_ / "cups.sock").string()); }
+QString PrivateCups::Socket() const { return QString::fromStdString((FFolder / "cups.sock").string()); }
 
 QString PrivateCups::Run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -169,7 +169,7 @@ QString PrivateCups::Run(const QString& program, const QStringList& arguments) {
 }
 
 void PrivateCups::AddPrinter(const QString& name, const QStringList& options) {
-  QStringList arguments{"-p", name, "-E", "-v", "capture:" + QString::fromStdString((folder_ / "arrived").string()),
+  QStringList arguments{"-p", name, "-E", "-v", "capture:" + QString::fromStdString((FFolder / "arrived").string()),
                         "-m", "raw"};
   for (const QString& option : options) arguments << "-o" << option;
   Run("lpadmin", arguments);
@@ -180,8 +180,8 @@ void PrivateCups::Reject(const QString& name) { Run("cupsreject", {name}); }
 void PrivateCups::Delete(const QString& name) { Run("lpadmin", {"-x", name}); }
 
 void PrivateCups::SetUserDefault(const QString& name) {
-  fs::create_directories(folder_ / "home/.cups");
-  Write(folder_ / "home/.cups/lpoptions", "Default " + name.toStdString() + "\n");
+  fs::create_directories(FFolder / "home/.cups");
+  Write(FFolder / "home/.cups/lpoptions", "Default " + name.toStdString() + "\n");
 }
 
 QString PrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p", name}); }
@@ -189,7 +189,7 @@ QString PrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p
 std::vector<PrivateCups::Job> PrivateCups::Jobs() const {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-  ++jobQueries_;
+  ++JobQueries;
   std::vector<Job> found;
   for (int i = 0; i < count; ++i)
     found.push_back({jobs[i].id, QString::fromUtf8(jobs[i].dest), QString::fromUtf8(jobs[i].title), jobs[i].state});
@@ -198,7 +198,7 @@ std::vector<PrivateCups::Job> PrivateCups::Jobs() const {
 }
 
 PrivateCups::Arrival PrivateCups::WaitForArrival(int jobId) const {
-  const fs::path stem = folder_ / "arrived" / ("job-" + std::to_string(jobId));
+  const fs::path stem = FFolder / "arrived" / ("job-" + std::to_string(jobId));
   if (!WaitUntil([&] { return fs::exists(fs::path(stem).replace_extension(".pdf")); }))
     throw std::runtime_error("job " + std::to_string(jobId) + " never reached the printer");
   return {ReadAll(fs::path(stem).replace_extension(".pdf")),
@@ -208,7 +208,7 @@ PrivateCups::Arrival PrivateCups::WaitForArrival(int jobId) const {
 
 int PrivateCups::ArrivalCount() const {
   int count = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "arrived"))
+  for (const fs::directory_entry& entry : fs::directory_iterator(FFolder / "arrived"))
     count += entry.path().extension() == ".pdf";
   return count;
 }
@@ -222,9 +222,9 @@ int PrivateCups::RequestCount() const {
   const QByteArray jobQuery = "Get-Jobs";
   QList<QByteArray> lines;
   if (!WaitUntil([&] {
-        lines = ReadAll(folder_ / "log/access_log").split('\n');
+        lines = ReadAll(FFolder / "log/access_log").split('\n');
         return std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.contains(jobQuery); }) ==
-               jobQueries_;
+               JobQueries;
       }))
     throw std::runtime_error("the scheduler did not log its requests");
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) {

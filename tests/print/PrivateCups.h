@@ -22,7 +22,7 @@ public:
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
 
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return FFolder; }
   QString Socket() const;
 
   // A queue printing to the capture folder; options are lpadmin's -o
@@ -60,7 +60,7 @@ private:
   QString Run(const QString& program, const QStringList& arguments);
   void Stop();
 
-  std::filesystem::path folder_;
-  pid_t scheduler_ = -1;
-  mutable int jobQueries_ = 0;
+  std::filesystem::path FFolder;
+  pid_t Scheduler = -1;
+  mutable int JobQueries = 0;
 };

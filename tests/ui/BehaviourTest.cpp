@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "APropos.h"
-#include "Controls.h"
-#include "DecimalText.h"
-#include "Main.h"
-#include "MessageForm.h"
-#include "Support.h"
+#include "ui/APropos.h"
+#include "ui/Controls.h"
+#include "calc/DecimalText.h"
+#include "ui/Main.h"
+#include "ui/MessageForm.h"
+#include "tests/ui/Support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "Main.h"
-#include "Support.h"
+#include "ui/Controls.h"
+#include "ui/Main.h"
+#include "tests/ui/Support.h"
 
 namespace {
 

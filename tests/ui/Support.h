@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "Application.h"
+#include "app/Application.h"
 
 // One modal box as it showed.
 struct TSeenBox {

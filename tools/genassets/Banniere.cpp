@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Dessins.h"
-#include "Police.h"
+#include "tools/genassets/Dessins.h"
+#include "tools/genassets/Police.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ Rvb Bois(double x, double y) {
 // A value per pixel of the banner, for the relief computations.
 class Champ {
 public:
-  explicit Champ(const Masque& m) : v_(std::size_t(Largeur) * Hauteur, 0.0) {
+  explicit Champ(const Masque& m) : Valeurs(std::size_t(Largeur) * Hauteur, 0.0) {
     for (int y = 0; y < Hauteur; ++y)
-      for (int x = 0; x < Largeur; ++x) v_[y * Largeur + x] = m.A(x, y);
+      for (int x = 0; x < Largeur; ++x) Valeurs[y * Largeur + x] = m.A(x, y);
   }
   double At(int x, int y) const {
     x = std::clamp(x, 0, Largeur - 1);
     y = std::clamp(y, 0, Hauteur - 1);
-    return v_[y * Largeur + x];
+    return Valeurs[y * Largeur + x];
   }
   Champ Flou(int rayon) const {
     Champ r = *this;
@@ -46,13 +46,13 @@ public:
         double s = 0;
         for (int j = -rayon; j <= rayon; ++j)
           for (int i = -rayon; i <= rayon; ++i) s += At(x + i, y + j);
-        r.v_[y * Largeur + x] = s / n;
+        r.Valeurs[y * Largeur + x] = s / n;
       }
     return r;
   }
 
 private:
-  std::vector<double> v_;
+  std::vector<double> Valeurs;
 };
 
 // The product name in gold: lit from the upper left, its edges rounded off,

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Dessins.h"
+#include "tools/genassets/Dessins.h"
 
 namespace {
 

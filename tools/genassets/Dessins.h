@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Raster.h"
+#include "tools/genassets/Raster.h"
 
 ImageIndexee DessinerFaceAvant();  // the front view of the stool with its dimensions
 Toile DessinerCoin();              // the corner of the frame with the two cutting angles

@@ -2,7 +2,7 @@
 // the ten dimensions whose breaks hold the window's entry fields and result labels.
 #include <cmath>
 
-#include "Dessins.h"
+#include "tools/genassets/Dessins.h"
 
 namespace {
 

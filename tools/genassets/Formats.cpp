@@ -1,4 +1,4 @@
-#include "Formats.h"
+#include "tools/genassets/Formats.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Raster.h"
+#include "tools/genassets/Raster.h"
 
 using Octets = std::vector<std::uint8_t>;
 

@@ -4,7 +4,7 @@
 // the transparent background.
 #include <vector>
 
-#include "Dessins.h"
+#include "tools/genassets/Dessins.h"
 
 namespace {
 

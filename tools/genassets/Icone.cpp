@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Dessins.h"
+#include "tools/genassets/Dessins.h"
 
 namespace {
 

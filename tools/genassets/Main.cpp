@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "Dessins.h"
-#include "Formats.h"
+#include "tools/genassets/Dessins.h"
+#include "tools/genassets/Formats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Police.h"
+#include "tools/genassets/Police.h"
 
 #include <vector>
 

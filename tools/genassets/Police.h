@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Raster.h"
+#include "tools/genassets/Raster.h"
 
 struct Ecriture {
   double Unite;        // pixels per font unit; the x-height is 5 units, capitals 7.5

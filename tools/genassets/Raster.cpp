@@ -1,4 +1,4 @@
-#include "Raster.h"
+#include "tools/genassets/Raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,7 +219,7 @@ Rvb Eclaircit(Rvb c, double t) { return Melange(c, {255, 255, 255}, t); }
 Rvb Assombrit(Rvb c, double t) { return Melange(c, {0, 0, 0}, t); }
 
 Toile::Toile(int largeur, int hauteur, Rvb fond)
-    : largeur_(largeur), hauteur_(hauteur), pixels_(std::size_t(largeur) * hauteur, fond) {}
+    : FLargeur(largeur), FHauteur(hauteur), Pixels(std::size_t(largeur) * hauteur, fond) {}
 
 void Toile::Peindre(const Forme& forme, Rvb couleur, double opacite) {
   PeindreAvec(forme, [couleur](double, double) { return couleur; }, opacite);
@@ -227,9 +227,9 @@ void Toile::Peindre(const Forme& forme, Rvb couleur, double opacite) {
 
 std::vector<std::uint8_t> Toile::Octets() const {
   std::vector<std::uint8_t> octets;
-  octets.reserve(pixels_.size() * 3);
+  octets.reserve(Pixels.size() * 3);
   const auto canal = [](double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
-  for (const Rvb& p : pixels_) {
+  for (const Rvb& p : Pixels) {
     octets.push_back(canal(p.r));
     octets.push_back(canal(p.g));
     octets.push_back(canal(p.b));
@@ -245,10 +245,10 @@ const std::array<std::array<std::uint8_t, 3>, 16> Palette16 = {{
 }};
 
 ImageIndexee::ImageIndexee(int largeur, int hauteur, std::uint8_t fond)
-    : largeur_(largeur), hauteur_(hauteur), pixels_(std::size_t(largeur) * hauteur, fond) {}
+    : FLargeur(largeur), FHauteur(hauteur), Pixels(std::size_t(largeur) * hauteur, fond) {}
 
 void ImageIndexee::Pixel(int x, int y, std::uint8_t couleur) {
-  if (x >= 0 && y >= 0 && x < largeur_ && y < hauteur_) pixels_[y * largeur_ + x] = couleur;
+  if (x >= 0 && y >= 0 && x < FLargeur && y < FHauteur) Pixels[y * FLargeur + x] = couleur;
 }
 
 void ImageIndexee::Ligne(int x0, int y0, int x1, int y1, std::uint8_t couleur) {

@@ -70,15 +70,15 @@ Rvb Assombrit(Rvb c, double t);       // towards black
 class Toile {
 public:
   Toile(int largeur, int hauteur, Rvb fond);
-  int Largeur() const { return largeur_; }
-  int Hauteur() const { return hauteur_; }
-  Rvb& At(int x, int y) { return pixels_[y * largeur_ + x]; }
-  const Rvb& At(int x, int y) const { return pixels_[y * largeur_ + x]; }
+  int Largeur() const { return FLargeur; }
+  int Hauteur() const { return FHauteur; }
+  Rvb& At(int x, int y) { return Pixels[y * FLargeur + x]; }
+  const Rvb& At(int x, int y) const { return Pixels[y * FLargeur + x]; }
   void Peindre(const Forme& forme, Rvb couleur, double opacite = 1);
   // Colour taken per pixel from a function of the pixel's centre.
   template <class Fonction>
   void PeindreAvec(const Forme& forme, Fonction couleurEn, double opacite = 1) {
-    const Masque m = Couvrir(forme, largeur_, hauteur_);
+    const Masque m = Couvrir(forme, FLargeur, FHauteur);
     for (int y = 0; y < m.hauteur; ++y)
       for (int x = 0; x < m.largeur; ++x) {
         const double a = m.couverture[y * m.largeur + x] * opacite;
@@ -90,8 +90,8 @@ public:
   std::vector<std::uint8_t> Octets() const;  // RGB, 8 bits a channel, row by row
 
 private:
-  int largeur_, hauteur_;
-  std::vector<Rvb> pixels_;
+  int FLargeur, FHauteur;
+  std::vector<Rvb> Pixels;
 };
 
 // The standard 16-colour palette of 4-bit pictures, in its usual order.
@@ -105,9 +105,9 @@ extern const std::array<std::array<std::uint8_t, 3>, 16> Palette16;
 class ImageIndexee {
 public:
   ImageIndexee(int largeur, int hauteur, std::uint8_t fond);
-  int Largeur() const { return largeur_; }
-  int Hauteur() const { return hauteur_; }
-  std::uint8_t At(int x, int y) const { return pixels_[y * largeur_ + x]; }
+  int Largeur() const { return FLargeur; }
+  int Hauteur() const { return FHauteur; }
+  std::uint8_t At(int x, int y) const { return Pixels[y * FLargeur + x]; }
   void Pixel(int x, int y, std::uint8_t couleur);  // ignores pixels outside
   // Bresenham's line, both ends included.
   void Ligne(int x0, int y0, int x1, int y1, std::uint8_t couleur);
@@ -136,6 +136,6 @@ public:
              const std::uint8_t* couleurs);
 
 private:
-  int largeur_, hauteur_;
-  std::vector<std::uint8_t> pixels_;
+  int FLargeur, FHauteur;
+  std::vector<std::uint8_t> Pixels;
 };

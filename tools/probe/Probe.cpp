@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DecimalText.h"
-#include "Exceptions.h"
-#include "Pravolin.h"
+#include "calc/DecimalText.h"
+#include "calc/Exceptions.h"
+#include "calc/Pravolin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Printer.h"
+#include "print/Printer.h"
 
-#include "CupsLibrary.h"
-#include "Latin1.h"
+#include "print/CupsLibrary.h"
+#include "base/Latin1.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,18 +20,18 @@
 
 namespace {
 
-const char* const kJobRunning = "Impression en cours";
-const char* const kNoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
-const char* const kBadPrinter = "Imprimante s\xE9lectionn\xE9" "e incorrecte";
-const char* const kNoJob = "Aucune impression en cours";
+const char* const JobRunning = "Impression en cours";
+const char* const NoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
+const char* const BadPrinter = "Imprimante s\xE9lectionn\xE9" "e incorrecte";
+const char* const NoJob = "Aucune impression en cours";
 
 // Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
-constexpr int kFallbackDpi = 300;
+constexpr int FallbackDpi = 300;
 // Size of the pieces the document is handed over in; the program handles its
 // events between two pieces.
-constexpr qsizetype kHandOverChunk = 4096;
+constexpr qsizetype HandOverChunk = 4096;
 // How long the diagnosis of an unreachable scheduler may wait for its answer.
-constexpr int kProbeTimeoutMs = 5000;
+constexpr int ProbeTimeoutMs = 5000;
 
 EPrinter SystemError(int code, const QString& text) {
   return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " + ToLatin1(text));
@@ -53,7 +53,7 @@ int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
     if (error == EINPROGRESS) {
       pollfd answer{fd, POLLOUT, 0};
       socklen_t length = sizeof error;
-      if (poll(&answer, 1, kProbeTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+      if (poll(&answer, 1, ProbeTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = ETIMEDOUT;
     }
   }
@@ -106,7 +106,7 @@ QPageLayout PageLayout(const TCupsLibrary& cups, cups_dest_t* dest, cups_dinfo_t
 }  // namespace
 
 void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) {
-  painter_.drawImage(rect, image);
+  Painter.drawImage(rect, image);
 }
 
 // The selected printer: CUPS's default destination with the program's own
@@ -136,7 +136,7 @@ struct TPrinter::Job {
   ~Job() { cups.cupsFreeDestInfo(info); }
 };
 
-TPrinter::TPrinter(std::string cupsLibrary) : cupsFile_(std::move(cupsLibrary)) {}
+TPrinter::TPrinter(std::string cupsLibrary) : CupsFile(std::move(cupsLibrary)) {}
 
 TPrinter::~TPrinter() {
   try {
@@ -147,14 +147,14 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetPageOrientation(TPageOrientation orientation) {
-  if (job_) throw EPrinter(kJobRunning);
-  if (!selected_) SelectDefaultPrinter();
-  selected_->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
+  if (CurrentJob) throw EPrinter(JobRunning);
+  if (!Selected) SelectDefaultPrinter();
+  Selected->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
 }
 
 const TCupsLibrary& TPrinter::Cups() {
-  if (!cups_) cups_ = LoadCupsLibrary(cupsFile_);
-  return *cups_;
+  if (!FCups) FCups = LoadCupsLibrary(CupsFile);
+  return *FCups;
 }
 
 void TPrinter::SelectDefaultPrinter() {
@@ -167,27 +167,27 @@ void TPrinter::SelectDefaultPrinter() {
     const QString text = QString::fromUtf8(cups.cupsLastErrorString());
     if (const int error = SchedulerConnectError(cups))
       throw SystemError(error, QString::fromLocal8Bit(std::strerror(error)));
-    if (status == IPP_STATUS_ERROR_NOT_FOUND) throw EPrinter(kNoDefaultPrinter);
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) throw EPrinter(NoDefaultPrinter);
     throw SystemError(status, text);
   }
   auto selected = std::make_unique<Destination>(cups);
   cups.cupsCopyDest(found, 0, &selected->dest);
   cups.cupsFreeDests(1, found);
-  selected_ = std::move(selected);
+  Selected = std::move(selected);
 }
 
 void TPrinter::StartJob() {
-  if (job_) throw EPrinter(kJobRunning);
+  if (CurrentJob) throw EPrinter(JobRunning);
   // A printer is selected only once libcups is loaded.
-  if (!selected_) throw EPrinter(kBadPrinter);
-  const TCupsLibrary& cups = *cups_;
-  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, selected_->dest);
-  if (!info) throw EPrinter(kBadPrinter);
+  if (!Selected) throw EPrinter(BadPrinter);
+  const TCupsLibrary& cups = *FCups;
+  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Selected->dest);
+  if (!info) throw EPrinter(BadPrinter);
   auto job = std::make_unique<Job>(cups, info);
-  cups_dest_t* dest = selected_->dest;
+  cups_dest_t* dest = Selected->dest;
 
-  int dpiX = kFallbackDpi;
-  int dpiY = kFallbackDpi;
+  int dpiX = FallbackDpi;
+  int dpiY = FallbackDpi;
   if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
       resolution && cups.ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
     ipp_res_t units = IPP_RES_PER_INCH;
@@ -201,50 +201,50 @@ void TPrinter::StartJob() {
   }
   const QPageLayout layout = PageLayout(cups, dest, info);
   job->writer.setResolution(dpiX);
-  if (!job->writer.setPageLayout(layout)) throw EPrinter(kBadPrinter);
+  if (!job->writer.setPageLayout(layout)) throw EPrinter(BadPrinter);
 
   if (Refused(cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->id, "", dest->num_options, dest->options)))
     throw Refusal(cups);
 
   TPrinterCanvas& canvas = job->canvas;
-  if (!canvas.painter_.begin(&job->writer)) {
+  if (!canvas.Painter.begin(&job->writer)) {
     cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
   }
   // A drawing keeps its sharp edges: no JPEG on the page.
-  canvas.painter_.setRenderHint(QPainter::LosslessImageRendering);
-  canvas.dpiX_ = dpiX;
-  canvas.dpiY_ = dpiY;
+  canvas.Painter.setRenderHint(QPainter::LosslessImageRendering);
+  canvas.FDpiX = dpiX;
+  canvas.FDpiY = dpiY;
   // The writer counts in horizontal dots; vertical ones may differ in size.
-  canvas.painter_.scale(1.0, static_cast<double>(dpiX) / dpiY);
+  canvas.Painter.scale(1.0, static_cast<double>(dpiX) / dpiY);
   const QRect printable = layout.paintRectPixels(dpiX);
-  canvas.painter_.setClipRect(QRectF(0, 0, printable.width(), printable.height() * static_cast<double>(dpiY) / dpiX));
-  job_ = std::move(job);
+  canvas.Painter.setClipRect(QRectF(0, 0, printable.width(), printable.height() * static_cast<double>(dpiY) / dpiX));
+  CurrentJob = std::move(job);
 }
 
 TPrinterCanvas& TPrinter::Canvas() {
-  if (!job_) throw EPrinter(kNoJob);
-  return job_->canvas;
+  if (!CurrentJob) throw EPrinter(NoJob);
+  return CurrentJob->canvas;
 }
 
 void TPrinter::FinishJob() {
-  if (!job_) return;
+  if (!CurrentJob) return;
   // The job counts as running until the hand-over is over, so that a print
   // asked for meanwhile is refused; afterwards it is gone whatever happened.
   struct Idle {
     std::unique_ptr<Job>& job;
     ~Idle() { job.reset(); }
-  } idle{job_};
-  if (!job_->canvas.painter_.end()) {
-    cups_->cupsCancelDestJob(CUPS_HTTP_DEFAULT, selected_->dest, job_->id);
+  } idle{CurrentJob};
+  if (!CurrentJob->canvas.Painter.end()) {
+    FCups->cupsCancelDestJob(CUPS_HTTP_DEFAULT, Selected->dest, CurrentJob->id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
   }
-  HandOver(*job_);
+  HandOver(*CurrentJob);
 }
 
 void TPrinter::HandOver(Job& job) {
   const TCupsLibrary& cups = job.cups;
-  cups_dest_t* dest = selected_->dest;
+  cups_dest_t* dest = Selected->dest;
   if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.info, job.id, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
                                  1) != HTTP_STATUS_CONTINUE) {
     const EPrinter refusal = Refusal(cups);
@@ -253,8 +253,8 @@ void TPrinter::HandOver(Job& job) {
   }
   const QByteArray& document = job.document.data();
   bool written = true;
-  for (qsizetype sent = 0; written && sent < document.size(); sent += kHandOverChunk) {
-    const auto piece = static_cast<std::size_t>(std::min(kHandOverChunk, document.size() - sent));
+  for (qsizetype sent = 0; written && sent < document.size(); sent += HandOverChunk) {
+    const auto piece = static_cast<std::size_t>(std::min(HandOverChunk, document.size() - sent));
     written = cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
     QCoreApplication::processEvents();
   }

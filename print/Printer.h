@@ -4,7 +4,7 @@
 // loaded at the first call that needs it (CupsLibrary.h).
 #pragma once
 
-#include "Exceptions.h"
+#include "print/EPrinter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,28 +17,22 @@ struct TCupsLibrary;
 
 enum TPageOrientation { orPortrait = 0, orLandscape = 1 };
 
-class EPrinter : public Exception {
-public:
-  using Exception::Exception;
-  const char* ClassName() const noexcept override { return "EPrinter"; }
-};
-
 // The drawing surface of the page of the running job. Its origin is the
 // top-left corner of the page's printable area; one unit is one printer dot
 // (1/DpiX inch across, 1/DpiY inch down). What falls outside the printable
 // area is cut off.
 class TPrinterCanvas {
 public:
-  int DpiX() const { return dpiX_; }
-  int DpiY() const { return dpiY_; }
+  int DpiX() const { return FDpiX; }
+  int DpiY() const { return FDpiY; }
   // Draws the whole image stretched into rect.
   void StretchDraw(const QRect& rect, const QImage& image);
 
 private:
   friend class TPrinter;
-  int dpiX_ = 0;
-  int dpiY_ = 0;
-  QPainter painter_;
+  int FDpiX = 0;
+  int FDpiY = 0;
+  QPainter Painter;
 };
 
 class TPrinter {
@@ -59,7 +53,7 @@ public:
   // whether the hand-over succeeded or not.
   void FinishJob();
   // True from StartJob to the end of FinishJob, the hand-over included.
-  bool Printing() const { return job_ != nullptr; }
+  bool Printing() const { return CurrentJob != nullptr; }
   // The page of the running job.
   TPrinterCanvas& Canvas();
 
@@ -70,11 +64,11 @@ private:
   void SelectDefaultPrinter();
   void HandOver(Job& job);
 
-  std::string cupsFile_;
+  std::string CupsFile;
   // Before the destination and the job, which are freed through it.
-  std::unique_ptr<const TCupsLibrary> cups_;
-  std::unique_ptr<Destination> selected_;
-  std::unique_ptr<Job> job_;
+  std::unique_ptr<const TCupsLibrary> FCups;
+  std::unique_ptr<Destination> Selected;
+  std::unique_ptr<Job> CurrentJob;
 };
 
 // The one printer object of the process, made at the first call.

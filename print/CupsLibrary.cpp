@@ -1,6 +1,6 @@
-#include "CupsLibrary.h"
+#include "print/CupsLibrary.h"
 
-#include "Printer.h"
+#include "print/EPrinter.h"
 
 #include <dlfcn.h>
 
