@@ -4,9 +4,8 @@
 
 #include <future>
 
-#include "ui/APropos.h"
 #include "app/Application.h"
-#include "ui/Main.h"
+#include "app/Forms.h"
 
 int main(int argc, char* argv[]) {
   // Qt's font database first waits for fontconfig to read its configuration
@@ -15,8 +14,5 @@ int main(int argc, char* argv[]) {
   // there, and the future is joined when main returns.
   const std::future<void> fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
   TApplication application(argc, argv);
-  return application.Run([&application] {
-    application.CreateForm(MainForm);
-    application.CreateForm(AboutBox);
-  });
+  return application.Run([&application] { CreateForms(application); });
 }

@@ -9,8 +9,6 @@
 #include "ui/MessageForm.h"
 #include "assets/Pictures.h"
 
-TAboutBox* AboutBox = nullptr;
-
 namespace {
 
 // The box as laid out at 96 pixels per inch; places are from the top-left

@@ -34,6 +34,3 @@ protected:
 private:
   bool Place = false;  // centred at its first showing, left where the user puts it after that
 };
-
-// Set by the application shell when it makes the box at start-up.
-extern TAboutBox* AboutBox;

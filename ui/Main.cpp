@@ -19,8 +19,6 @@
 #include "assets/Pictures.h"
 #include "calc/Pravolin.h"
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // The window is described in two desktop faces of another system, "MS Sans
@@ -374,4 +372,6 @@ void TMainForm::RadioGroup1Click() {
 
 void TMainForm::EditPress(TEdit*, char& key) { key = RegleTouche(key); }
 
-void TMainForm::SpeedButtonAboutClick() { AboutBox->ShowModal(); }
+void TMainForm::SpeedButtonAboutClick() {
+  if (About) About->ShowModal();
+}

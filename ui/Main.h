@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class TAboutBox;
 class TBitBtn;
 class TEdit;
 class TImage;
@@ -57,6 +58,9 @@ public:
   // The area the controls cover; below it the window scrolls.
   static constexpr QSize LayoutExtent{897, 602};
 
+  // The box the About button shows; the window does not own it.
+  void SetAboutBox(TAboutBox* box) { About = box; }
+
   void SpeedButtonCalculClick();
   void RadioGroup1Click();
   void EditPress(TEdit* sender, char& key);
@@ -78,10 +82,9 @@ private:
   QScrollArea* Scroller;
   QWidget* Client;
   bool Placed = false;
+  TAboutBox* About = nullptr;
 };
 
 // Where a window of the given outer size opens on a screen of the given size:
 // centred, never past the top-left corner.
 QPoint ScreenCenterPosition(QSize screen, QSize window);
-
-extern TMainForm* MainForm;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/Forms.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
 #include "calc/DecimalText.h"
@@ -226,10 +227,7 @@ private slots:
       MainForm->close();
       visibleAfterClose = MainForm->isVisible();
     });
-    const int code = App().Run([] {
-      App().CreateForm(MainForm);
-      App().CreateForm(AboutBox);
-    });
+    const int code = App().Run([] { CreateForms(App()); });
     QCOMPARE(code, 0);
     QVERIFY(visibleAfterClose);
     QCOMPARE(MainForm, nullptr);
@@ -242,10 +240,7 @@ private slots:
       QTimer::singleShot(20, [] { MainForm->close(); });
       aboutResult = AboutBox->ShowModal();
     });
-    const int code = App().Run([] {
-      App().CreateForm(MainForm);
-      App().CreateForm(AboutBox);
-    });
+    const int code = App().Run([] { CreateForms(App()); });
     QCOMPARE(code, 0);
     QCOMPARE(aboutResult, mrCancel);
   }

@@ -1,6 +1,7 @@
 // The program starts without libcups and loads it at the first print. This
 // test is not linked with libcups, as the program is not: what the other
 // print tests cannot see, since they call libcups themselves.
+#include "app/Forms.h"
 #include "ui/APropos.h"
 #include "app/Application.h"
 #include "ui/Main.h"
@@ -27,8 +28,7 @@ bool CupsLoaded() {
 TEST(LazyCups, LoadedAtTheFirstPrintNotAtStartUp) {
   // The windows as the program makes them, shown.
   auto* app = static_cast<TApplication*>(QCoreApplication::instance());
-  app->CreateForm(MainForm);
-  app->CreateForm(AboutBox);
+  CreateForms(*app);
   MainForm->show();
   QCoreApplication::processEvents();
   EXPECT_FALSE(CupsLoaded());

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Forms.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
 #include "calc/DecimalText.h"
@@ -70,6 +71,7 @@ private slots:
     DefinirSeparateurDecimal('.');
     Form = std::make_unique<TMainForm>();
     AboutBox = new TAboutBox(Form.get());
+    Form->SetAboutBox(AboutBox);
     Form->show();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
   }

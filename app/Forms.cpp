@@ -1,0 +1,14 @@
+#include "app/Forms.h"
+
+#include "app/Application.h"
+#include "ui/APropos.h"
+#include "ui/Main.h"
+
+TMainForm* MainForm = nullptr;
+TAboutBox* AboutBox = nullptr;
+
+void CreateForms(TApplication& application) {
+  application.CreateForm(MainForm);
+  application.CreateForm(AboutBox);
+  MainForm->SetAboutBox(AboutBox);
+}
