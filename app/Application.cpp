@@ -10,12 +10,13 @@
 #include <string>
 #include <typeinfo>
 
-#include "ui/Controls.h"
-#include "calc/DecimalText.h"
+#include "assets/Pictures.h"
 #include "base/Exception.h"
 #include "base/Latin1.h"
+#include "calc/DecimalText.h"
+#include "ui/Controls.h"
+#include "ui/HandlerErrors.h"
 #include "ui/MessageForm.h"
-#include "assets/Pictures.h"
 
 namespace {
 
@@ -66,9 +67,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   setPalette(ClassicPalette());
   installEventFilter(&FHints);
   ReadRegionalSettings();
+  // Every handler hands what it failed with to this one display.
+  SetErrorDisplay([](std::exception_ptr error) { static_cast<TApplication*>(qApp)->ShowException(error); });
 }
 
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+  DestroyForms();
+  SetErrorDisplay(nullptr);
+}
 
 void TApplication::ReadRegionalSettings() {
   const QString point = QLocale::system().decimalPoint();
@@ -83,17 +89,20 @@ bool TApplication::event(QEvent* event) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // The last resort: the program's own handlers catch their errors at their
+  // edge, so only an error raised outside them arrives here, past frames of
+  // Qt's that it skipped. A control that holds the mouse then leaves its
+  // pressed or dragging state.
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     ShowException(std::current_exception());
     return true;
   }
 }
 
 void TApplication::ShowException(std::exception_ptr error) {
-  // A control that holds the mouse leaves its pressed or dragging state.
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   try {
     std::rethrow_exception(error);
   } catch (const EAbort&) {

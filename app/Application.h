@@ -1,5 +1,5 @@
 // The application object: the program's title and icon, its windows, the
-// event loop and its end, the error box for whatever escapes an event handler,
+// event loop and its end, the error box for what an event handler fails with,
 // the tool tips and the re-reading of the regional settings.
 #pragma once
 
@@ -36,7 +36,8 @@ public:
   // could not be made.
   int Run(const std::function<void()>& createForms);
 
-  // The error box for an error that left an event handler.
+  // The error box for an error an event handler failed with; the one error
+  // display of the program, installed for every handler at start-up.
   void ShowException(std::exception_ptr error);
 
   // Reads the decimal separator from the user's regional settings.

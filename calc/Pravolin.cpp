@@ -122,12 +122,13 @@ TResultat CalculerPravolin(const TSaisie& saisie) {
   try {
     // Mode 0 finds the angle first; the others have it from the entry.
     long double cosinus = saisie.Choix == csLargeurs ? 0 : Verifier(std::cos((long double)alpha));
+    const char* const champCalcule = NomsChampsVariables[ChampCalcule(saisie.Choix)];
     switch (saisie.Choix) {
       case csLargeurs: {
         const double t = Stocker(((long double)e.LargeurBas - e.LargeurHaut) / 2 / e.HauteurPravolin);
         alpha = Stocker(std::atan2((long double)t, 1.0L));
         cosinus = std::cos((long double)alpha);
-        calcul.Ecrire("EditAngle", F5(Verifier((long double)alpha * 360 / 2 / Pi)));
+        calcul.Ecrire(champCalcule, F5(Verifier((long double)alpha * 360 / 2 / Pi)));
         calcul.Largeurs(e, e.LargeurHaut, t, cosinus);
         break;
       }
@@ -135,13 +136,13 @@ TResultat CalculerPravolin(const TSaisie& saisie) {
         const double t = Tangente(alpha, cosinus);
         calcul.Largeurs(e, e.LargeurHaut, t, cosinus);
         const double largeurBas = Stocker(2 * (long double)t * e.HauteurPravolin + e.LargeurHaut);
-        calcul.Ecrire("EditLargeurBas", F5(largeurBas));
+        calcul.Ecrire(champCalcule, F5(largeurBas));
         break;
       }
       case csAngleLargeurBas: {
         const double t = Tangente(alpha, cosinus);
         const double largeurHaut = Stocker(-(2 * (long double)t * e.HauteurPravolin - e.LargeurBas));
-        calcul.Ecrire("EditLargeurHaut", F5(largeurHaut));
+        calcul.Ecrire(champCalcule, F5(largeurHaut));
         calcul.Largeurs(e, largeurHaut, t, cosinus);
         break;
       }

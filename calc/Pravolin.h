@@ -8,6 +8,21 @@
 
 enum TChoixSaisie { csLargeurs = 0, csAngleLargeurHaut = 1, csAngleLargeurBas = 2 };
 
+// The three fields whose role changes with the entry mode: each mode reads two
+// of them and computes the third, which it writes instead.
+enum TChampVariable { cvAngle = 0, cvLargeurHaut = 1, cvLargeurBas = 2 };
+constexpr const char* NomsChampsVariables[] = {"EditAngle", "EditLargeurHaut", "EditLargeurBas"};
+
+// The field that the mode computes.
+constexpr TChampVariable ChampCalcule(TChoixSaisie choix) noexcept {
+  switch (choix) {
+    case csAngleLargeurHaut: return cvLargeurBas;
+    case csAngleLargeurBas: return cvLargeurHaut;
+    case csLargeurs: break;
+  }
+  return cvAngle;
+}
+
 // The entries in the order they are converted.
 struct TSaisie {
   std::string LargeurHaut;        // EditLargeurHaut

@@ -1,7 +1,7 @@
 #include "print/Printer.h"
 
-#include "print/CupsLibrary.h"
 #include "base/Latin1.h"
+#include "print/CupsLibrary.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

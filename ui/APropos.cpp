@@ -5,92 +5,64 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "base/Exception.h"
-#include "ui/MessageForm.h"
 #include "assets/Pictures.h"
+#include "base/Exception.h"
+#include "ui/FormBuilder.h"
+#include "ui/MessageForm.h"
 
 namespace {
 
-// The box as laid out at 96 pixels per inch; places are from the top-left
-// corner of the parent's client area (the box, or Panel1 for what is inside it).
-constexpr QSize TailleClient(384, 210);
-constexpr QRect RectPanel1(11, 8, 350, 153);
-constexpr QPoint PlaceProgramIcon(21, 8);
-constexpr QRect RectOKButton(159, 172, 75, 25);
+constexpr QSize ClientSize(384, 210);
+constexpr TFontDesc BoxFont{11, false, clWindowText, 13, false};
+// The middle line of the product name and the version, on which the maker
+// line is centred.
+constexpr int TextsMiddle = 164;
 
-// The labels of Panel1. Each sizes itself to its text and keeps its left edge,
-// or its middle when Centre is set; beyond LargeurRetour its text breaks at
-// word boundaries and the label grows downward.
-struct TLibelle {
-  QLabel* TAboutBox::*Champ;
-  const char* Nom;
-  int X, Y;
-  bool Centre;
-  int LargeurRetour;
-  const char* Texte;  // UTF-8
+#define CONTROL(member) PRAVOLIN_CONTROL(TAboutBox, member)
+
+// Places are from the top-left corner of the parent's client area: the box,
+// or Panel1 for what lies inside it. Each text sizes itself to its text and
+// keeps its left edge, or its middle when centred; beyond its wrap width it
+// breaks at word boundaries and grows downward.
+const TControlDesc<TAboutBox> Controls[] = {
+    {.Kind = TKind::Bevel, CONTROL(Panel1), .Look = {.Place = {11, 8, 350, 153}}},
+    {.Kind = TKind::Banner, CONTROL(ProgramIcon), .Parent = "Panel1",
+     .Look = {.Place = {21, 8, 0, 0}, .Picture = BannerPicture}},
+    {.Kind = TKind::Caption, CONTROL(ProductName), .Parent = "Panel1",
+     .Look = {.Place = {143, 64, 0, 0}, .Text = "Pravolin"}},
+    {.Kind = TKind::Caption, CONTROL(Version), .Parent = "Panel1",
+     .Look = {.Place = {138, 85, 0, 0}, .Text = "Version 1.0"}},
+    {.Kind = TKind::Caption, CONTROL(Copyright), .Parent = "Panel1",
+     .Look = {.Place = {TextsMiddle, 106, 0, 0}, .Text = "© Quellamor, tous droits réservés", .Centred = true}},
+    {.Kind = TKind::Caption, CONTROL(Comments), .Parent = "Panel1",
+     .Look = {.Place = {116, 128, 0, 0}, .Text = "Auteur : Quellamor", .WrapWidth = 108}},
+    {.Kind = TKind::Button, CONTROL(OKButton), .TabOrder = 0,
+     .Look = {.Place = {159, 172, 75, 25}, .Text = "OK", .Default = true}, .ModalResult = mrOk},
 };
-constexpr int SansRetour = QWIDGETSIZE_MAX;
-constexpr int MilieuTextes = 164;  // the middle line of ProductName and Version as laid out
-const TLibelle Libelles[] = {
-    {&TAboutBox::ProductName, "ProductName", 143, 64, false, SansRetour, "Pravolin"},
-    {&TAboutBox::Version, "Version", 138, 85, false, SansRetour, "Version 1.0"},
-    {&TAboutBox::Copyright, "Copyright", MilieuTextes, 106, true, SansRetour,
-     "\u00A9 Quellamor, tous droits r\u00E9serv\u00E9s"},
-    {&TAboutBox::Comments, "Comments", 116, 128, false, 108, "Auteur : Quellamor"},
-};
+
+#undef CONTROL
 
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, FixedDialogFrame) {
   setObjectName("AboutBox");
   setWindowTitle(QStringLiteral("A propos"));
-  setFixedSize(TailleClient);
-  QFont police(QStringLiteral("Liberation Sans"));  // the sans-serif face of the layout's 11 pixels
-  police.setPixelSize(11);
-  setFont(police);
+  setFixedSize(ClientSize);
+  setFont(MakeFont(BoxFont));
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(RectPanel1);
-  // A lowered ring outside a raised one, one pixel each.
-  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Panel1->setLineWidth(1);
-  Panel1->setMidLineWidth(0);
-
-  ProgramIcon = new QLabel(Panel1);
-  ProgramIcon->setObjectName("ProgramIcon");
-  const QImage banniere = BannerPicture();
-  ProgramIcon->setGeometry(QRect(PlaceProgramIcon, banniere.size()));
-  ProgramIcon->setScaledContents(true);
-  ProgramIcon->setPixmap(QPixmap::fromImage(banniere));
-
-  for (const TLibelle& d : Libelles) {
-    auto* libelle = new QLabel(QString::fromUtf8(d.Texte), Panel1);
-    libelle->setObjectName(d.Nom);
-    libelle->setAutoFillBackground(true);
-    libelle->setWordWrap(d.LargeurRetour != SansRetour);
-    const QSize taille =
-        libelle->fontMetrics()
-            .boundingRect(QRect(0, 0, d.LargeurRetour, 0), Qt::TextWordWrap, libelle->text())
-            .size();
-    libelle->setGeometry(d.Centre ? d.X - taille.width() / 2 : d.X, d.Y, taille.width(), taille.height());
-    this->*d.Champ = libelle;
-  }
-
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setObjectName("OKButton");
-  OKButton->setGeometry(RectOKButton);
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
+  TFormBuilder<TAboutBox> builder(*this, this);
+  builder.MakeControls(Controls);
+  builder.ChainTabOrder();
+  builder.ConnectHandlers();
 }
 
 int TAboutBox::ShowModal() {
   if (isVisible() || !isEnabled())
     throw Exception("Impossible de rendre modale une fen\xEAtre visible");
 
-  if (!Place) {
+  if (!Placed) {
     CenterOnScreen(this);
-    Place = true;
+    Placed = true;
   }
   return ExecuteModal(this);
 }

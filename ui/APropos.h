@@ -32,5 +32,5 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  bool Place = false;  // centred at its first showing, left where the user puts it after that
+  bool Placed = false;  // centred at its first showing, left where the user puts it after that
 };

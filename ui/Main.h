@@ -51,7 +51,7 @@ public:
   // The screen's logical resolution when the window was made.
   int PixelsPerInch;
 
-  // The window's outer size as its description gives it, frame and title bar
+  // The window's outer size in its layout, frame and title bar
   // included, and its client area's.
   static constexpr QSize OuterSize{910, 641};
   static constexpr QSize ClientSize{902, 614};

@@ -1,9 +1,9 @@
 // The print button of the main window: after a confirmation, one landscape
 // page of the default printer holding the window's client area at its screen
 // size in inches.
+#include "print/Printer.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
-#include "print/Printer.h"
 
 #include <QPixmap>
 

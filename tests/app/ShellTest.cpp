@@ -9,14 +9,14 @@
 #include <stdexcept>
 
 #include "app/Forms.h"
-#include "ui/APropos.h"
-#include "ui/Controls.h"
+#include "app/Hints.h"
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
-#include "app/Hints.h"
+#include "tests/ui/Support.h"
+#include "ui/APropos.h"
+#include "ui/Controls.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
-#include "tests/ui/Support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/calc/ExactReference.h"
 #include "calc/PuissancesDeDix.h"
+#include "tests/calc/ExactReference.h"
 
 namespace {
 

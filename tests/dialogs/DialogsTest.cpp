@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "ui/APropos.h"
 #include "calc/Exceptions.h"
+#include "ui/APropos.h"
 #include "ui/MessageForm.h"
 
 namespace {

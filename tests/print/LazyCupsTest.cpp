@@ -1,11 +1,11 @@
 // The program starts without libcups and loads it at the first print. This
 // test is not linked with libcups, as the program is not: what the other
 // print tests cannot see, since they call libcups themselves.
-#include "app/Forms.h"
-#include "ui/APropos.h"
 #include "app/Application.h"
-#include "ui/Main.h"
+#include "app/Forms.h"
 #include "print/Printer.h"
+#include "ui/APropos.h"
+#include "ui/Main.h"
 
 #include <gtest/gtest.h>
 

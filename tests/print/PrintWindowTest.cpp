@@ -1,11 +1,11 @@
 // The print button of the real main window, offscreen, against a CUPS
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.
+#include "print/Printer.h"
+#include "tests/print/Pdf.h"
+#include "tests/print/PrivateCups.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
-#include "tests/print/Pdf.h"
-#include "print/Printer.h"
-#include "tests/print/PrivateCups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer layer against a real CUPS scheduler of the test's own.
-#include "tests/print/Pdf.h"
 #include "print/Printer.h"
+#include "tests/print/Pdf.h"
 #include "tests/print/PrivateCups.h"
 
 #include <cups/cups.h>

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "app/Forms.h"
+#include "calc/DecimalText.h"
+#include "tests/ui/Support.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
-#include "calc/DecimalText.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
-#include "tests/ui/Support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "tests/ui/Support.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
-#include "tests/ui/Support.h"
 
 namespace {
 

@@ -1,0 +1,141 @@
+#include "ui/FormBuilder.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+
+#include "assets/Pictures.h"
+
+QFont MakeFont(const TFontDesc& desc) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(desc.PixelHeight);
+  font.setBold(desc.Bold);
+  if (desc.Crisp) {
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+  }
+  return font;
+}
+
+namespace {
+
+QWidget* MakeImage(const TControlLook& look, QWidget* parent) {
+  auto* image = new TImage(parent);
+  image->SetPicture(look.Picture());
+  image->setAccessibleName(QString::fromUtf8(look.Role));
+  image->setGeometry(look.Place);
+  return image;
+}
+
+QWidget* MakeLabel(const TControlLook& look, QWidget* parent) {
+  auto* label = new TLabel(parent, look.Alignment, look.Font->LineHeight);
+  label->setFont(MakeFont(*look.Font));
+  label->SetColor(look.Color);
+  label->SetFontColor(look.Font->Color);
+  label->setGeometry(look.Place);
+  // Blank columns keep the first column of the text clear of what lies at the
+  // label's left, such as the angle field beside the degree sign.
+  label->setIndent(look.Indent);
+  label->SetCaption(QString::fromUtf8(look.Text));
+  label->setAccessibleDescription(QString::fromUtf8(look.Role));
+  return label;
+}
+
+QWidget* MakePanel(const TControlLook& look, QWidget* parent) {
+  auto* panel = new TPanel(parent);
+  panel->setGeometry(look.Place);
+  if (look.AlignTop) panel->AlignTop();
+  return panel;
+}
+
+QWidget* MakeEdit(const TControlLook& look, QWidget* parent) {
+  auto* edit = new TEdit(parent);
+  edit->SetColor(look.Color);
+  edit->setText(QString::fromUtf8(look.Text));
+  edit->setAccessibleName(QString::fromUtf8(look.Role));
+  edit->setGeometry(look.Place);
+  return edit;
+}
+
+QWidget* MakeSpeedButton(const TControlLook& look, QWidget* parent) {
+  auto* button = new TSpeedButton(parent);
+  button->SetGlyph(NormalGlyph(look.Picture()));
+  button->SetHint(QString::fromUtf8(look.Hint));
+  button->setGeometry(look.Place);
+  return button;
+}
+
+QWidget* MakeBitBtn(const TControlLook& look, QWidget* parent) {
+  auto* button = new TBitBtn(parent, bkClose, NormalGlyph(look.Picture()));
+  button->setGeometry(look.Place);
+  return button;
+}
+
+QWidget* MakeRadioGroup(const TControlLook& look, QWidget* parent) {
+  QStringList items;
+  for (const char* item : look.Items) items << QString::fromUtf8(item);
+  auto* group = new TRadioGroup(parent, QString::fromUtf8(look.Text), items, look.Font->LineHeight);
+  group->SetBounds(look.Place);
+  group->SetItemIndex(0);
+  return group;
+}
+
+QWidget* MakeBevel(const TControlLook& look, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setGeometry(look.Place);
+  // A lowered ring outside a raised one, one pixel each.
+  frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame->setLineWidth(1);
+  frame->setMidLineWidth(0);
+  return frame;
+}
+
+QWidget* MakeBanner(const TControlLook& look, QWidget* parent) {
+  auto* banner = new QLabel(parent);
+  const QImage picture = look.Picture();
+  banner->setGeometry(QRect(look.Place.topLeft(), picture.size()));
+  banner->setScaledContents(true);
+  banner->setPixmap(QPixmap::fromImage(picture));
+  return banner;
+}
+
+QWidget* MakeCaption(const TControlLook& look, QWidget* parent) {
+  auto* caption = new QLabel(QString::fromUtf8(look.Text), parent);
+  caption->setAutoFillBackground(true);
+  caption->setWordWrap(look.WrapWidth != 0);
+  const int wrapWidth = look.WrapWidth != 0 ? look.WrapWidth : QWIDGETSIZE_MAX;
+  const QSize size =
+      caption->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap, caption->text()).size();
+  const int left = look.Centred ? look.Place.x() - size.width() / 2 : look.Place.x();
+  caption->setGeometry(left, look.Place.y(), size.width(), size.height());
+  return caption;
+}
+
+QWidget* MakeButton(const TControlLook& look, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(look.Text), parent);
+  button->setGeometry(look.Place);
+  button->setDefault(look.Default);
+  return button;
+}
+
+}  // namespace
+
+QWidget* MakeControl(TKind kind, const TControlLook& look, QWidget* parent) {
+  switch (kind) {
+    case TKind::Image: return MakeImage(look, parent);
+    case TKind::Label: return MakeLabel(look, parent);
+    case TKind::Panel: return MakePanel(look, parent);
+    case TKind::Edit: return MakeEdit(look, parent);
+    case TKind::SpeedButton: return MakeSpeedButton(look, parent);
+    case TKind::BitBtn: return MakeBitBtn(look, parent);
+    case TKind::RadioGroup: return MakeRadioGroup(look, parent);
+    case TKind::Bevel: return MakeBevel(look, parent);
+    case TKind::Banner: return MakeBanner(look, parent);
+    case TKind::Caption: return MakeCaption(look, parent);
+    case TKind::Button: return MakeButton(look, parent);
+  }
+  throw Exception("Sorte de contr\xF4le inconnue");
+}
