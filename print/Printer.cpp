@@ -112,28 +112,28 @@ void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) {
 // The selected printer: CUPS's default destination with the program's own
 // copy of its options, which serve as the job settings.
 struct TPrinter::Destination {
-  const TCupsLibrary& cups;
-  cups_dest_t* dest = nullptr;
+  const TCupsLibrary& Cups;
+  cups_dest_t* Dest = nullptr;
 
-  explicit Destination(const TCupsLibrary& library) : cups(library) {}
-  ~Destination() { cups.cupsFreeDests(1, dest); }
+  explicit Destination(const TCupsLibrary& library) : Cups(library) {}
+  ~Destination() { Cups.cupsFreeDests(1, Dest); }
   void SetOption(const char* name, const char* value) {
-    dest->num_options = cups.cupsAddOption(name, value, dest->num_options, &dest->options);
+    Dest->num_options = Cups.cupsAddOption(name, value, Dest->num_options, &Dest->options);
   }
 };
 
 struct TPrinter::Job {
-  const TCupsLibrary& cups;
-  cups_dinfo_t* info = nullptr;
-  int id = 0;
-  QBuffer document;  // the PDF, built in memory while the page is drawn
-  QPdfWriter writer{&document};
-  TPrinterCanvas canvas;
+  const TCupsLibrary& Cups;
+  cups_dinfo_t* Info = nullptr;
+  int Id = 0;
+  QBuffer Document;  // the PDF, built in memory while the page is drawn
+  QPdfWriter Writer{&Document};
+  TPrinterCanvas Canvas;
 
-  Job(const TCupsLibrary& library, cups_dinfo_t* destinationInfo) : cups(library), info(destinationInfo) {
-    document.open(QIODevice::WriteOnly);
+  Job(const TCupsLibrary& library, cups_dinfo_t* destinationInfo) : Cups(library), Info(destinationInfo) {
+    Document.open(QIODevice::WriteOnly);
   }
-  ~Job() { cups.cupsFreeDestInfo(info); }
+  ~Job() { Cups.cupsFreeDestInfo(Info); }
 };
 
 TPrinter::TPrinter(std::string cupsLibrary) : CupsFile(std::move(cupsLibrary)) {}
@@ -171,7 +171,7 @@ void TPrinter::SelectDefaultPrinter() {
     throw SystemError(status, text);
   }
   auto selected = std::make_unique<Destination>(cups);
-  cups.cupsCopyDest(found, 0, &selected->dest);
+  cups.cupsCopyDest(found, 0, &selected->Dest);
   cups.cupsFreeDests(1, found);
   Selected = std::move(selected);
 }
@@ -181,10 +181,10 @@ void TPrinter::StartJob() {
   // A printer is selected only once libcups is loaded.
   if (!Selected) throw EPrinter(BadPrinter);
   const TCupsLibrary& cups = *FCups;
-  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Selected->dest);
+  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Selected->Dest);
   if (!info) throw EPrinter(BadPrinter);
   auto job = std::make_unique<Job>(cups, info);
-  cups_dest_t* dest = Selected->dest;
+  cups_dest_t* dest = Selected->Dest;
 
   int dpiX = FallbackDpi;
   int dpiY = FallbackDpi;
@@ -200,15 +200,15 @@ void TPrinter::StartJob() {
     }
   }
   const QPageLayout layout = PageLayout(cups, dest, info);
-  job->writer.setResolution(dpiX);
-  if (!job->writer.setPageLayout(layout)) throw EPrinter(BadPrinter);
+  job->Writer.setResolution(dpiX);
+  if (!job->Writer.setPageLayout(layout)) throw EPrinter(BadPrinter);
 
-  if (Refused(cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->id, "", dest->num_options, dest->options)))
+  if (Refused(cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->Id, "", dest->num_options, dest->options)))
     throw Refusal(cups);
 
-  TPrinterCanvas& canvas = job->canvas;
-  if (!canvas.Painter.begin(&job->writer)) {
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->id);
+  TPrinterCanvas& canvas = job->Canvas;
+  if (!canvas.Painter.begin(&job->Writer)) {
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->Id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
   }
   // A drawing keeps its sharp edges: no JPEG on the page.
@@ -224,7 +224,7 @@ void TPrinter::StartJob() {
 
 TPrinterCanvas& TPrinter::Canvas() {
   if (!CurrentJob) throw EPrinter(NoJob);
-  return CurrentJob->canvas;
+  return CurrentJob->Canvas;
 }
 
 void TPrinter::FinishJob() {
@@ -232,26 +232,26 @@ void TPrinter::FinishJob() {
   // The job counts as running until the hand-over is over, so that a print
   // asked for meanwhile is refused; afterwards it is gone whatever happened.
   struct Idle {
-    std::unique_ptr<Job>& job;
-    ~Idle() { job.reset(); }
+    std::unique_ptr<Job>& Running;
+    ~Idle() { Running.reset(); }
   } idle{CurrentJob};
-  if (!CurrentJob->canvas.Painter.end()) {
-    FCups->cupsCancelDestJob(CUPS_HTTP_DEFAULT, Selected->dest, CurrentJob->id);
+  if (!CurrentJob->Canvas.Painter.end()) {
+    FCups->cupsCancelDestJob(CUPS_HTTP_DEFAULT, Selected->Dest, CurrentJob->Id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
   }
   HandOver(*CurrentJob);
 }
 
 void TPrinter::HandOver(Job& job) {
-  const TCupsLibrary& cups = job.cups;
-  cups_dest_t* dest = Selected->dest;
-  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.info, job.id, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
+  const TCupsLibrary& cups = job.Cups;
+  cups_dest_t* dest = Selected->Dest;
+  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.Info, job.Id, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
                                  1) != HTTP_STATUS_CONTINUE) {
     const EPrinter refusal = Refusal(cups);
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.Id);
     throw refusal;
   }
-  const QByteArray& document = job.document.data();
+  const QByteArray& document = job.Document.data();
   bool written = true;
   for (qsizetype sent = 0; written && sent < document.size(); sent += HandOverChunk) {
     const auto piece = static_cast<std::size_t>(std::min(HandOverChunk, document.size() - sent));
@@ -259,9 +259,9 @@ void TPrinter::HandOver(Job& job) {
     QCoreApplication::processEvents();
   }
   // The scheduler's answer to the document also says why a piece did not go through.
-  if (Refused(cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.info)) || !written) {
+  if (Refused(cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.Info)) || !written) {
     const EPrinter refusal = Refusal(cups);
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.id);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.Id);
     throw refusal;
   }
 }
