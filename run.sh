@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the program.
+# Installs what is missing, builds the program alone (no tests), and opens it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-exec build/default/app/Pravolin
+cmake --preset program >/dev/null
+cmake --build --preset program
+exec build/program/app/Pravolin

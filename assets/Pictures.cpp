@@ -136,16 +136,6 @@ private:
 
 QImage Bitmap(const char* nom) { return DecodeBmp(Ressource(nom), nom); }
 
-// The first image of an icon file.
-QImage Icone(const char* nom) {
-  const QByteArray octets = Ressource(nom);
-  const LecteurDib dib(octets, nom);
-  dib.Exiger(dib.U16(0) == 0 && dib.U16(2) == 1 && dib.U16(4) >= 1);
-  const qsizetype debut = dib.U32(18);
-  dib.Exiger(debut + qsizetype(dib.U32(14)) <= octets.size());
-  return dib.Lire(debut, 0, true);
-}
-
 // The part of the decoding that libjpeg may leave by its jump: everything it
 // changes lives in the caller's frame, and it holds no object with a destructor.
 bool Decompresser(jpeg_decompress_struct* cinfo, ErreursJpeg* erreurs, const QByteArray* donnees, QImage* image,
@@ -180,6 +170,14 @@ QImage DecodeBmp(const QByteArray& donnees, const char* nom) {
   const LecteurDib dib(donnees, nom);
   dib.Exiger(donnees.startsWith("BM"));
   return dib.Lire(14, dib.U32(10), false);
+}
+
+QImage DecodeIco(const QByteArray& donnees, const char* nom) {
+  const LecteurDib dib(donnees, nom);
+  dib.Exiger(dib.U16(0) == 0 && dib.U16(2) == 1 && dib.U16(4) >= 1);
+  const qsizetype debut = dib.U32(18);
+  dib.Exiger(debut + qsizetype(dib.U32(14)) <= donnees.size());
+  return dib.Lire(debut, 0, true);
 }
 
 QImage DecodeJpeg(const QByteArray& donnees) {
@@ -220,7 +218,7 @@ QPixmap NormalGlyph(const QImage& glyphe) {
 }
 
 QIcon ApplicationIcon() {
-  const QImage image = Icone("pravolin.ico");
+  const QImage image = DecodeIco(Ressource("pravolin.ico"), "pravolin.ico");
   QIcon icone(QPixmap::fromImage(image));
   // Twice the size, pixel for pixel, for screens and panels that ask for more;
   // doubled by hand, which spares setting up a painter before the window shows.

@@ -24,6 +24,10 @@ QImage DecodeJpeg(const QByteArray& donnees);
 // Decodes an uncompressed 16-colour BMP into an 8-bit indexed image; throws
 // EInvalidGraphic, naming the picture, on anything else or on damaged data.
 QImage DecodeBmp(const QByteArray& donnees, const char* nom);
+// Decodes the first image of an icon file, a 16-colour bitmap with its
+// transparency mask, into an ARGB32 image; throws EInvalidGraphic, naming the
+// picture, on anything else or on damaged data.
+QImage DecodeIco(const QByteArray& donnees, const char* nom);
 
 QImage FrontViewPicture();  // front view, 655 x 571, 16 colours
 QImage CornerPicture();       // corner drawing, 225 x 314

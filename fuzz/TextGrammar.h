@@ -1,8 +1,9 @@
 // What a written number may look like: the fixed form, the exponent form, INF or NAN.
 #pragma once
 
-#include <cstdlib>
 #include <string_view>
+
+#include "fuzz/Require.h"
 
 inline bool IsWrittenNumber(std::string_view t, char separator) {
   if (t == "NAN" || t == "INF" || t == "-INF") return true;
@@ -23,8 +24,4 @@ inline bool IsWrittenNumber(std::string_view t, char separator) {
     if (t[i - 2] == '0' || digits() == 0) return false;  // an exponent form never ends its digits in 0
   }
   return i == t.size();
-}
-
-inline void Require(bool condition) {
-  if (!condition) std::abort();
 }

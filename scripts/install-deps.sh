@@ -3,13 +3,16 @@
 # Idempotent: asks apt only for what dpkg does not already list as installed.
 set -euo pipefail
 
+# The program alone (run.sh: the "program" preset, without tests).
 build_packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libfontconfig-dev libx11-dev
+  fonts-liberation libfontconfig-dev
 )
+# The tests, the benchmarks (Xlib for the start-up measure), the sanitizer
+# build and the fuzz targets (clang with its libFuzzer runtime).
 test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
   cups-daemon cups-client poppler-utils

@@ -1,0 +1,8 @@
+// A fuzz target's check: a broken promise stops the run on the input that broke it.
+#pragma once
+
+#include <cstdlib>
+
+inline void Require(bool condition) {
+  if (!condition) std::abort();
+}
