@@ -8,15 +8,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/Application.h"
 #include "app/Forms.h"
-#include "ui/APropos.h"
-#include "ui/Controls.h"
+#include "app/Hints.h"
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
-#include "app/Hints.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtTestMain.h"
+#include "ui/APropos.h"
+#include "ui/Controls.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
-#include "tests/ui/Support.h"
 
 namespace {
 
@@ -167,17 +169,17 @@ private slots:
         default: throw Exception("");
       }
     };
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     QCOMPARE(handler.Handled, 1);
     if (kind == 3) {
-      QVERIFY(watcher.Seen.isEmpty());
+      QVERIFY(watcher.Seen().isEmpty());
     } else {
-      QCOMPARE(watcher.Seen.size(), 1);
-      QCOMPARE(watcher.Seen[0].Caption, App().Title());
-      QCOMPARE(watcher.Seen[0].Text, shown);
-      QVERIFY(watcher.Seen[0].HasIcon);
+      QCOMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Caption, App().Title());
+      QCOMPARE(watcher.Seen()[0].Text, shown);
+      QVERIFY(watcher.Seen()[0].HasIcon);
     }
     handler.Fail = nullptr;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
@@ -198,17 +200,17 @@ private slots:
   void aFailedStartUpShowsTheApplicationErrorAndExitsWith1() {
     QFETCH(QString, message);
     QFETCH(QString, secondLine);
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     const int code = App().Run([&] {
       App().CreateForm(MainForm);
       throw EOutOfResources(message.toLatin1().toStdString());
     });
     QCOMPARE(code, 1);
     QCOMPARE(MainForm, nullptr);
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Caption, QStringLiteral("Erreur d'application"));
-    QVERIFY(watcher.Seen[0].HasIcon);
-    const QStringList lines = watcher.Seen[0].Text.split(QLatin1Char('\n'));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Caption, QStringLiteral("Erreur d'application"));
+    QVERIFY(watcher.Seen()[0].HasIcon);
+    const QStringList lines = watcher.Seen()[0].Text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY2(QRegularExpression(QStringLiteral("^Exception EOutOfResources dans le module %1 à [0-9A-F]+\\.$")
@@ -357,5 +359,5 @@ private slots:
   }
 };
 
-PRAVOLIN_TEST_MAIN(ShellTest)
+PRAVOLIN_QTEST(ShellTest)
 #include "ShellTest.moc"

@@ -1,7 +1,10 @@
-"""The probe's line protocol, spoken as another program would speak it."""
-import os
+"""The probe's line protocol, spoken through its standard input and output.
+
+usage: probe_test.py --probe PROBE [CASE]... (or --list)"""
 import subprocess
 import unittest
+
+import cases
 
 
 def hexa(text: bytes) -> str:
@@ -11,7 +14,7 @@ def hexa(text: bytes) -> str:
 class Probe:
     def __init__(self):
         self.process = subprocess.Popen(
-            [os.environ["PROBE"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+            [cases.options.probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
     def ask(self, line: str) -> str:
         self.process.stdin.write(line.encode("ascii") + b"\n")
@@ -98,4 +101,4 @@ class ProbeProtocol(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    cases.main("probe")

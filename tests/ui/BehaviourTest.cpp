@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "app/Forms.h"
+#include "calc/DecimalText.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtTestMain.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
-#include "calc/DecimalText.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
-#include "tests/ui/Support.h"
 
 namespace {
 
@@ -119,10 +120,10 @@ private slots:
     QMap<QString, QString> expected = Texts();
     for (const auto& [target, text] : writes) expected[target] = text;
 
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
     QCOMPARE(Texts(), expected);
-    QVERIFY(watcher.Seen.isEmpty());
+    QVERIFY(watcher.Seen().isEmpty());
     // The result labels end where the dimension lines break for them.
     for (const char* name : {"LabelLargeur1", "LabelLargeur2", "LabelLargeur3"})
       QCOMPARE(Control(QString::fromLatin1(name))->geometry().right() + 1, 340);
@@ -148,12 +149,12 @@ private slots:
     Pick(mode, ByMouse);
     Control<TEdit>(field)->setText(text);
     const QMap<QString, QString> before = Texts();
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
-    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
-    QVERIFY(!watcher.Seen[0].HasIcon);
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+    QCOMPARE(watcher.Seen()[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+    QVERIFY(!watcher.Seen()[0].HasIcon);
     QCOMPARE(Texts(), before);
   }
 
@@ -161,10 +162,10 @@ private slots:
     Control<TEdit>(QStringLiteral("EditLargeurBas"))->setText(QStringLiteral("x"));
     Pick(1, ByMouse);
     QVERIFY(!Form->EditLargeurBas->isEnabled());
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
   }
 
   void aFloatingPointErrorGoesToTheErrorBoxAndTheWindowGoesOn_data() {
@@ -181,20 +182,20 @@ private slots:
     Type("EditHauteurPravolin", "0");
     const QMap<QString, QString> before = Texts();
     {
-      TModalWatcher watcher;
+      TModalAnswerer watcher;
       Calculate();
-      QCOMPARE(watcher.Seen.size(), 1);
-      QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
-      QCOMPARE(watcher.Seen[0].Text, message);
-      QVERIFY(watcher.Seen[0].HasIcon);
+      QCOMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+      QCOMPARE(watcher.Seen()[0].Text, message);
+      QVERIFY(watcher.Seen()[0].HasIcon);
     }
     QCOMPARE(Texts(), before);
     // The window still works.
     Type("EditHauteurPravolin", "800");
     Type("EditLargeurBas", "600");
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QVERIFY(watcher.Seen.isEmpty());
+    QVERIFY(watcher.Seen().isEmpty());
     QCOMPARE(Form->LabelHauteur->Caption(), QStringLiteral("806.2"));
   }
 
@@ -249,7 +250,7 @@ private slots:
   }
 
   void switchingModeAfterACalculationKeepsTheTexts() {
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
     Pick(1, ByMouse);
     QCOMPARE(Form->EditAngle->text(), QStringLiteral("7.1"));
@@ -313,17 +314,14 @@ private slots:
 
   void theAboutButtonShowsTheBoxAndGivesTheFocusBack() {
     Form->EdithauteurBarreau->setFocus(Qt::TabFocusReason);
-    QWidget* shown = nullptr;
-    TModalWatcher watcher([&shown](QWidget* box) {
-      shown = box;
-      TModalWatcher::PressEnter(box);
-    });
+    TModalAnswerer watcher;
     QTest::mouseClick(Form->SpeedButtonAbout, Qt::LeftButton);
-    QCOMPARE(shown, static_cast<QWidget*>(AboutBox));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Box.data(), static_cast<QWidget*>(AboutBox));
     QVERIFY(!AboutBox->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form->EdithauteurBarreau));
   }
 };
 
-PRAVOLIN_TEST_MAIN(BehaviourTest)
+PRAVOLIN_QTEST(BehaviourTest)
 #include "BehaviourTest.moc"

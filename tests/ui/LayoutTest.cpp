@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "tests/support/QtTestMain.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
-#include "tests/ui/Support.h"
 
 namespace {
 
@@ -359,5 +359,5 @@ private slots:
   }
 };
 
-PRAVOLIN_TEST_MAIN(LayoutTest)
+PRAVOLIN_QTEST(LayoutTest)
 #include "LayoutTest.moc"
