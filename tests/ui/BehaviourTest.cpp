@@ -9,6 +9,7 @@
 
 #include "app/Forms.h"
 #include "calc/DecimalText.h"
+#include "tests/support/DefaultResults.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtTestMain.h"
 #include "ui/APropos.h"
@@ -21,6 +22,22 @@ namespace {
 using TWrites = QList<QPair<QString, QString>>;
 
 enum TPick { ByMouse, ByArrowDown, ByArrowUp };
+
+const TDefaultResults& Table() {
+  static const TDefaultResults table = ReadDefaultResults();
+  return table;
+}
+
+TWrites WritesIn(int mode) {
+  TWrites writes;
+  for (const auto& [control, text] : Table().Writes[mode])
+    writes.append({QString::fromStdString(control), QString::fromUtf8(text)});
+  return writes;
+}
+
+QString DefaultResult(int mode, const char* control) {
+  return QString::fromUtf8(TDefaultResults::TextOf(Table().Writes[mode], control));
+}
 
 }  // namespace
 
@@ -87,15 +104,7 @@ private slots:
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("how");
     QTest::addColumn<TWrites>("writes");
-    const TWrites mode0{{"EditAngle", "7.1"},       {"LabelLargeur1", "415.0"}, {"LabelLargeur2", "550.0"},
-                        {"LabelLargeur3", "560.0"}, {"LabelHauteur", "806.2"},  {"Label2", "97.1°"},
-                        {"Label3", "90.4°"}};
-    const TWrites mode1{{"LabelLargeur1", "414.7"}, {"LabelLargeur2", "547.3"}, {"LabelLargeur3", "557.2"},
-                        {"LabelHauteur", "806.0"},  {"EditLargeurBas", "596.5"}, {"Label2", "97.0°"},
-                        {"Label3", "90.4°"}};
-    const TWrites mode2{{"EditLargeurHaut", "403.5"}, {"LabelLargeur1", "418.3"}, {"LabelLargeur2", "550.9"},
-                        {"LabelLargeur3", "560.7"},   {"LabelHauteur", "806.0"},  {"Label2", "97.0°"},
-                        {"Label3", "90.4°"}};
+    const TWrites mode0 = WritesIn(0), mode1 = WritesIn(1), mode2 = WritesIn(2);
     QTest::newRow("mode 0, mouse") << 0 << int(ByMouse) << mode0;
     QTest::newRow("mode 1, mouse") << 1 << int(ByMouse) << mode1;
     QTest::newRow("mode 2, mouse") << 2 << int(ByMouse) << mode2;
@@ -109,14 +118,11 @@ private slots:
     QFETCH(int, how);
     QFETCH(TWrites, writes);
     if (mode == 0 && how == ByArrowDown) Pick(2, ByMouse);  // to come round to item 0
-    Type("EditLargeurHaut", "400");
-    Type("EditLargeurBas", "600");
-    Type("EditHauteurPravolin", "800");
-    Type("EdithauteurBarreau", "200");
-    Type("EditEpaisseurTraverse", "60");
-    Type("EditEpaisseurBarre", "40");
+    for (const auto& [control, text] : Table().Entries)
+      if (control != "EditAngle") Type(control.c_str(), QString::fromUtf8(text));
     Pick(mode, TPick(how));
-    if (mode != 0) Type("EditAngle", "7");
+    // An entry in these modes only.
+    if (mode != 0) Type("EditAngle", QString::fromUtf8(TDefaultResults::TextOf(Table().Entries, "EditAngle")));
     QMap<QString, QString> expected = Texts();
     for (const auto& [target, text] : writes) expected[target] = text;
 
@@ -196,7 +202,7 @@ private slots:
     TModalAnswerer watcher;
     Calculate();
     QVERIFY(watcher.Seen().isEmpty());
-    QCOMPARE(Form->LabelHauteur->Caption(), QStringLiteral("806.2"));
+    QCOMPARE(Form->LabelHauteur->Caption(), DefaultResult(0, "LabelHauteur"));
   }
 
   void theModeDecidesWhichFieldsAreEntries_data() {
@@ -253,7 +259,7 @@ private slots:
     TModalAnswerer watcher;
     Calculate();
     Pick(1, ByMouse);
-    QCOMPARE(Form->EditAngle->text(), QStringLiteral("7.1"));
+    QCOMPARE(Form->EditAngle->text(), DefaultResult(0, "EditAngle"));
     QVERIFY(Form->EditAngle->isEnabled());
     QCOMPARE(Form->EditAngle->Color(), clYellow);
     QCOMPARE(Form->EditLargeurBas->text(), QStringLiteral("600"));

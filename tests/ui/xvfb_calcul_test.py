@@ -4,7 +4,8 @@ entries typed with the keyboard and the calculator clicked give the results
 of the first mode, the mode group switches which fields are entries, and
 Alt+F ends the program with exit code 0.
 
-usage: xvfb_calcul_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR [CASE]...
+usage: xvfb_calcul_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR
+                           --results DEFAULT-RESULTS [CASE]...
 (on a 1024x768 display, with a session bus; --list prints the cases)"""
 import os
 import unittest
@@ -14,23 +15,24 @@ import pyatspi
 import accessible
 import cases
 import xwindow
+from default_results import DefaultResults
 
-FIELDS = {  # role -> (place in the client area, text to type)
-    "Largeur haute": ((288, 48, 57, 21), "400"),
-    "Largeur basse": ((288, 560, 57, 21), "600,0"),
-    "Hauteur du pravolin": ((520, 304, 57, 21), "800"),
-    "Hauteur du dessus de la barre B": ((568, 456, 57, 21), "200"),
-    "Hauteur de la traverse A": ((40, 120, 57, 21), "60"),
-    "Hauteur de la barre B": ((24, 392, 57, 21), "40"),
+FIELDS = {  # role -> (control, place in the client area)
+    "Largeur haute": ("EditLargeurHaut", (288, 48, 57, 21)),
+    "Largeur basse": ("EditLargeurBas", (288, 560, 57, 21)),
+    "Hauteur du pravolin": ("EditHauteurPravolin", (520, 304, 57, 21)),
+    "Hauteur du dessus de la barre B": ("EdithauteurBarreau", (568, 456, 57, 21)),
+    "Hauteur de la traverse A": ("EditEpaisseurTraverse", (40, 120, 57, 21)),
+    "Hauteur de la barre B": ("EditEpaisseurBarre", (24, 392, 57, 21)),
 }
 ANGLE_FIELD = "Angle d'écartement des pieds"
-RESULTS = {  # what the figure measures -> its text after the calculation, mode 0
-    "Largeur intérieure sous la traverse A": "415.0",
-    "Largeur intérieure au-dessus de la barre B": "550.0",
-    "Largeur intérieure sous la barre B": "560.0",
-    "Longueur d'un pied": "806.2",
-    "Angle entre le pied et la traverse": "97.1°",
-    "Angle composé": "90.4°",
+FIGURES = {  # control -> what its figure measures
+    "LabelLargeur1": "Largeur intérieure sous la traverse A",
+    "LabelLargeur2": "Largeur intérieure au-dessus de la barre B",
+    "LabelLargeur3": "Largeur intérieure sous la barre B",
+    "LabelHauteur": "Longueur d'un pied",
+    "Label2": "Angle entre le pied et la traverse",
+    "Label3": "Angle composé",
 }
 CALCULATOR = (88, 3, 25, 25)
 MODE_1 = (680, 110, 215, 55)
@@ -42,6 +44,7 @@ def centre(origin, rect):
 
 class ProgramOverAtSpi(unittest.TestCase):
     def setUp(self):
+        self.table = DefaultResults(cases.options.results)
         self.process = xwindow.start(cases.options.program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.addCleanup(xwindow.end, self.process)
         window = xwindow.find_window(self.process)
@@ -57,7 +60,7 @@ class ProgramOverAtSpi(unittest.TestCase):
         return accessible.text_of(self.fields[role])
 
     def type_into(self, role, text):
-        xwindow.click(*centre(self.origin, FIELDS[role][0]))
+        xwindow.click(*centre(self.origin, FIELDS[role][1]))
         xwindow.keys("ctrl+a", "BackSpace")
         xwindow.wait_for(lambda: self.text(role) == "", 5, "an empty " + role)
         xwindow.type_text(text)
@@ -65,15 +68,17 @@ class ProgramOverAtSpi(unittest.TestCase):
     def test_every_field_and_figure_is_named(self):
         self.read_tree()
         self.assertEqual(set(self.fields), set(FIELDS) | {ANGLE_FIELD})
-        self.assertLessEqual(set(RESULTS), set(self.labels))
-        for measure in RESULTS:
+        self.assertLessEqual(set(FIGURES.values()), set(self.labels))
+        for measure in FIGURES.values():
             if "Angle" not in measure:
                 self.assertEqual(self.labels[measure].name, "Calcul", measure)
 
     def test_the_default_entries_typed_give_the_first_modes_results(self):
         self.read_tree()
-        # The floor width is typed with a comma, which becomes the separator of the C locale.
-        typed = {role: text for role, (_, text) in FIELDS.items()}
+        entries = self.table.entries
+        # The floor width typed with a comma, which becomes the separator of the C locale.
+        typed = {role: entries[control] + (",0" if control == "EditLargeurBas" else "")
+                 for role, (control, _) in FIELDS.items()}
         for role, text in typed.items():
             self.type_into(role, text)
         xwindow.wait_for(lambda: self.text("Largeur basse") == typed["Largeur basse"].replace(",", "."), 5,
@@ -82,10 +87,13 @@ class ProgramOverAtSpi(unittest.TestCase):
             self.assertEqual(self.text(role), text.replace(",", "."), role)
 
         xwindow.click(*centre(self.origin, CALCULATOR))
-        height = self.labels["Longueur d'un pied"]
+        height = self.labels[FIGURES["LabelHauteur"]]
         xwindow.wait_for(lambda: height.name != "Calcul", 10, "the results")
-        self.assertEqual({d: self.labels[d].name for d in RESULTS}, RESULTS)
-        self.assertEqual(accessible.text_of(self.fields[ANGLE_FIELD]), "7.1")
+        writes = self.table.writes[0]
+        self.assertEqual(set(writes), set(FIGURES) | {"EditAngle"})  # every write is checked below
+        self.assertEqual({FIGURES[c]: self.labels[FIGURES[c]].name for c in FIGURES},
+                         {FIGURES[c]: writes[c] for c in FIGURES})
+        self.assertEqual(accessible.text_of(self.fields[ANGLE_FIELD]), writes["EditAngle"])
         xwindow.capture(cases.options.capture, os.path.join(cases.options.out, "pravolin-calcul.png"), self.origin)
 
         # Mode 1: the floor width becomes computed and keeps its text.
@@ -97,10 +105,10 @@ class ProgramOverAtSpi(unittest.TestCase):
         self.assertEqual(self.text("Largeur basse"), typed["Largeur basse"].replace(",", "."))
 
     def test_alt_f_in_a_field_ends_the_program_with_code_0(self):
-        xwindow.click(*centre(self.origin, FIELDS["Largeur haute"][0]))
+        xwindow.click(*centre(self.origin, FIELDS["Largeur haute"][1]))
         xwindow.keys("alt+f")
         self.assertEqual(xwindow.wait_exit(self.process), 0)
 
 
 if __name__ == "__main__":
-    cases.main("program", "capture", "out")
+    cases.main("program", "capture", "out", "results")
