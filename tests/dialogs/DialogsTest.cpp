@@ -279,7 +279,7 @@ TEST(AboutBox, Layout) {
   } libelles[] = {
       {box.ProductName, "ProductName", "Pravolin"},
       {box.Version, "Version", "Version 1.0"},
-      {box.Copyright, "Copyright", box.Copyright->text()},
+      {box.Copyright, "Copyright", "\u00A9 Quellamor, tous droits r\u00E9serv\u00E9s"},
       {box.Comments, "Comments", "Auteur : Quellamor"},
   };
   for (const auto& l : libelles) {
@@ -295,9 +295,9 @@ TEST(AboutBox, Layout) {
   EXPECT_EQ(box.Comments->pos(), QPoint(116, 128));
   EXPECT_TRUE(box.Comments->wordWrap());
   EXPECT_LE(box.Comments->width(), 108);
-  // The maker line: a French text between the version and the author lines,
-  // centred on the same middle line as the product name.
-  EXPECT_FALSE(box.Copyright->text().isEmpty());
+  // The maker line: between the version and the author lines, centred on the
+  // middle line of the product name and the version.
+  EXPECT_EQ(box.Copyright->y(), 106);
   EXPECT_GT(box.Copyright->y(), box.Version->geometry().bottom());
   EXPECT_LT(box.Copyright->geometry().bottom(), box.Comments->y());
   EXPECT_LE(std::abs(2 * box.Copyright->x() + box.Copyright->width() - 2 * 164), 1);
