@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -16,13 +17,37 @@ namespace {
 // The hint stands this far below the pointer's hot spot, clear of the arrow.
 constexpr int BelowPointer = 20;
 
+class TEventLoopTimer final : public THintTimer {
+public:
+  explicit TEventLoopTimer(std::function<void()> runOut) {
+    Timer.setSingleShot(true);
+    QObject::connect(&Timer, &QTimer::timeout, std::move(runOut));
+  }
+  void Start(int milliseconds) override { Timer.start(milliseconds); }
+  void Stop() override { Timer.stop(); }
+
+private:
+  QTimer Timer;
+};
+
+class TEventLoopClock final : public THintClock {
+public:
+  std::unique_ptr<THintTimer> MakeTimer(std::function<void()> runOut) override {
+    return std::make_unique<TEventLoopTimer>(std::move(runOut));
+  }
+};
+
 }  // namespace
 
-THintController::THintController(QObject* parent, THintTiming timing) : QObject(parent), Timing(timing) {
-  PauseTimer.setSingleShot(true);
-  HideTimer.setSingleShot(true);
-  connect(&PauseTimer, &QTimer::timeout, this, &THintController::Show);
-  connect(&HideTimer, &QTimer::timeout, this, [this] {
+THintClock& EventLoopClock() {
+  static TEventLoopClock clock;
+  return clock;
+}
+
+THintController::THintController(QObject* parent, THintTiming timing, THintClock& clock)
+    : QObject(parent), Timing(timing) {
+  PauseTimer = clock.MakeTimer([this] { Show(); });
+  HideTimer = clock.MakeTimer([this] {
     Hide();
     Spent = true;
   });
@@ -85,12 +110,12 @@ void THintController::PointerAt(TSpeedButton* control) {
   } else if (ShownHint() || Spent) {
     return;
   }
-  PauseTimer.start(Chained ? Timing.ShortPause : Timing.Pause);
+  PauseTimer->Start(Chained ? Timing.ShortPause : Timing.Pause);
 }
 
 void THintController::Cancel() {
   Hide();
-  PauseTimer.stop();
+  PauseTimer->Stop();
   Control = nullptr;
   Spent = false;
   Chained = false;
@@ -121,10 +146,10 @@ void THintController::Show() {
                           std::max(area.top(), area.bottom() + 1 - size.height())));
   Window->show();
   Chained = true;
-  HideTimer.start(Timing.HidePause);
+  HideTimer->Start(Timing.HidePause);
 }
 
 void THintController::Hide() {
-  HideTimer.stop();
+  HideTimer->Stop();
   if (Window) Window->hide();
 }

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,11 +20,30 @@ struct THintTiming {
   int HidePause = 2500;  // a hint stays this long
 };
 
+// A one-shot timer: it runs out once, the given time after its last start,
+// unless it is stopped first.
+class THintTimer {
+public:
+  virtual ~THintTimer() = default;
+  virtual void Start(int milliseconds) = 0;  // starts it again when it runs
+  virtual void Stop() = 0;
+};
+
+// Where the hint controller's timers come from.
+class THintClock {
+public:
+  virtual ~THintClock() = default;
+  virtual std::unique_ptr<THintTimer> MakeTimer(std::function<void()> runOut) = 0;
+};
+
+// The program's clock: QTimers run by the event loop.
+THintClock& EventLoopClock();
+
 class THintController : public QObject {
   Q_OBJECT
 
 public:
-  explicit THintController(QObject* parent, THintTiming timing = {});
+  explicit THintController(QObject* parent, THintTiming timing = {}, THintClock& clock = EventLoopClock());
   ~THintController() override;
 
   bool ShowHint = true;  // hints on
@@ -43,8 +62,8 @@ private:
   static TSpeedButton* HintControlAt(QWindow* window, QPoint position);
 
   THintTiming Timing;
-  QTimer PauseTimer;
-  QTimer HideTimer;
+  std::unique_ptr<THintTimer> PauseTimer;
+  std::unique_ptr<THintTimer> HideTimer;
   QPointer<TSpeedButton> Control;  // the button under the pointer
   bool Spent = false;              // its hint has shown and hidden again
   bool Chained = false;            // a hint has shown: the next one comes at once

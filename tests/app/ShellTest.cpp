@@ -1,18 +1,20 @@
 // The application shell offscreen: the title rule, the error box and the loop
 // that survives it, start-up and its failure, the end of the run, the tool
 // tips' timing and the re-reading of the regional settings.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 
 #include <memory>
 #include <stdexcept>
 
+#include "app/Application.h"
 #include "app/Forms.h"
 #include "app/Hints.h"
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
-#include "tests/ui/Support.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtTestMain.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
@@ -71,16 +73,20 @@ struct THintBench {
 class ShellTest : public QObject {
   Q_OBJECT
 
-  static constexpr THintTiming Timing{300, 0, 600};
+  THintTiming Timing;  // what the checks expect: the program's, unless a row sets another
+  std::unique_ptr<TManualClock> Clock;
   std::unique_ptr<THintBench> Bench;
   std::unique_ptr<THintController> Hints;
 
   QString Shown() const { return Hints->ShownHint() ? Hints->ShownHint()->text() : QString(); }
 
-  void StartHints() {
+  // A controller on the bench with `timing`, on the test's clock unless
+  // another is given.
+  void StartHints(THintTiming timing = {}, THintClock* clock = nullptr) {
     App().Hints().ShowHint = false;  // the program's own controller keeps quiet meanwhile
+    Clock = std::make_unique<TManualClock>();
     Bench = std::make_unique<THintBench>();
-    Hints = std::make_unique<THintController>(nullptr, Timing);
+    Hints = std::make_unique<THintController>(nullptr, timing, clock ? *clock : *Clock);
     qApp->installEventFilter(Hints.get());
     Bench->Window.show();
     QVERIFY(QTest::qWaitForWindowActive(&Bench->Window));
@@ -88,10 +94,52 @@ class ShellTest : public QObject {
     QTest::mouseMove(Bench->Handle(), QPoint(250, 80));
   }
 
+  // The hint `text` shows exactly `after` milliseconds from now, not one before.
+  void ExpectHintAfter(int after, const QString& text) {
+    if (after > 0) Clock->Advance(after - 1);
+    QVERIFY2(Shown().isEmpty(), qPrintable(QStringLiteral("shown before %1 ms").arg(after)));
+    Clock->Advance(after > 0 ? 1 : 0);
+    QCOMPARE(Shown(), text);
+  }
+
+  // The hint shown hides exactly `after` milliseconds from now.
+  void ExpectHiddenAfter(int after) {
+    const QString text = Shown();
+    QVERIFY(!text.isEmpty());
+    Clock->Advance(after - 1);
+    QCOMPARE(Shown(), text);
+    Clock->Advance(1);
+    QCOMPARE(Shown(), QString());
+  }
+
+  // The timings the hint tests run with: the program's own, which the
+  // controller has when given none, and another one given to it.
+  static void TimingRows() {
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("shortPause");
+    QTest::addColumn<int>("hidePause");
+    QTest::newRow("the program's timing") << false << 500 << 0 << 2500;
+    QTest::newRow("another timing") << true << 300 << 40 << 600;
+  }
+
+  // The row's timing becomes what the checks expect; returns what the
+  // controller is given.
+  THintTiming TimingOfTheRow() {
+    QFETCH(bool, given);
+    QFETCH(int, pause);
+    QFETCH(int, shortPause);
+    QFETCH(int, hidePause);
+    Timing = {pause, shortPause, hidePause};
+    return given ? Timing : THintTiming{};
+  }
+
 private slots:
   void cleanup() {
     Hints.reset();
     Bench.reset();
+    Clock.reset();
+    Timing = {};
     App().Hints().ShowHint = true;
     DefinirSeparateurDecimal('.');
   }
@@ -167,17 +215,17 @@ private slots:
         default: throw Exception("");
       }
     };
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     QCOMPARE(handler.Handled, 1);
     if (kind == 3) {
-      QVERIFY(watcher.Seen.isEmpty());
+      QVERIFY(watcher.Seen().isEmpty());
     } else {
-      QCOMPARE(watcher.Seen.size(), 1);
-      QCOMPARE(watcher.Seen[0].Caption, App().Title());
-      QCOMPARE(watcher.Seen[0].Text, shown);
-      QVERIFY(watcher.Seen[0].HasIcon);
+      QCOMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Caption, App().Title());
+      QCOMPARE(watcher.Seen()[0].Text, shown);
+      QVERIFY(watcher.Seen()[0].HasIcon);
     }
     handler.Fail = nullptr;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
@@ -198,17 +246,17 @@ private slots:
   void aFailedStartUpShowsTheApplicationErrorAndExitsWith1() {
     QFETCH(QString, message);
     QFETCH(QString, secondLine);
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     const int code = App().Run([&] {
       App().CreateForm(MainForm);
       throw EOutOfResources(message.toLatin1().toStdString());
     });
     QCOMPARE(code, 1);
     QCOMPARE(MainForm, nullptr);
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Caption, QStringLiteral("Erreur d'application"));
-    QVERIFY(watcher.Seen[0].HasIcon);
-    const QStringList lines = watcher.Seen[0].Text.split(QLatin1Char('\n'));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Caption, QStringLiteral("Erreur d'application"));
+    QVERIFY(watcher.Seen()[0].HasIcon);
+    const QStringList lines = watcher.Seen()[0].Text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY2(QRegularExpression(QStringLiteral("^Exception EOutOfResources dans le module %1 à [0-9A-F]+\\.$")
@@ -255,73 +303,52 @@ private slots:
     QCOMPARE(SeparateurDecimal(), expected);
   }
 
-  void aHintShowsAfterThePointerRests() {
-    StartHints();
-    QElapsedTimer clock;
-    clock.start();
+  void aHintShowsAfterThePointerRestsAndHidesAfterItsTime_data() { TimingRows(); }
+  void aHintShowsAfterThePointerRestsAndHidesAfterItsTime() {
+    StartHints(TimingOfTheRow());
     Bench->MoveTo(Bench->Left);
-    QTest::qWait(Timing.Pause / 3);
-    if (clock.elapsed() < Timing.Pause) QCOMPARE(Shown(), QString());
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QVERIFY(clock.elapsed() >= Timing.Pause);
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
+    if (QTest::currentTestFailed()) return;
     const QPoint below = Hints->ShownHint()->pos() - Bench->Left->mapToGlobal(QPoint(12, 12));
     QVERIFY(below.y() > 0 && below.y() < 40);
-  }
-
-  void eachMovementOnTheButtonRestartsTheDelay() {
-    StartHints();
-    Bench->MoveTo(Bench->Left, {5, 5});
-    QTest::qWait(Timing.Pause * 2 / 3);
-    QElapsedTimer clock;
-    clock.start();
-    Bench->MoveTo(Bench->Left, {6, 6});
-    QTest::qWait(Timing.Pause * 2 / 3);
-    if (clock.elapsed() < Timing.Pause) QCOMPARE(Shown(), QString());
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QVERIFY(clock.elapsed() >= Timing.Pause);
-  }
-
-  void aHintHidesAfterItsTimeAndDoesNotComeBackOnTheSameButton() {
-    StartHints();
-    Bench->MoveTo(Bench->Left);
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(), QString(), Timing.HidePause * 3);
-    QVERIFY(clock.elapsed() >= Timing.HidePause - 50);
+    ExpectHiddenAfter(Timing.HidePause);
+    // It does not come back on the same button.
     Bench->MoveTo(Bench->Left, {4, 4});
-    QTest::qWait(Timing.Pause * 2);
+    Clock->Advance(Timing.Pause * 2);
     QCOMPARE(Shown(), QString());
   }
 
-  void onceAHintHasShownTheNeighboursShowsAtOnce() {
-    StartHints();
-    Bench->MoveTo(Bench->Left);
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QElapsedTimer clock;
-    clock.start();
-    Bench->MoveTo(Bench->Right);
-    QTRY_COMPARE(Shown(), QStringLiteral("A Propos"));
-    QVERIFY(clock.elapsed() < Timing.Pause);
-    // Also after the hint has timed out.
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(), QString(), Timing.HidePause * 3);
-    clock.restart();
-    Bench->MoveTo(Bench->Left);
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QVERIFY(clock.elapsed() < Timing.Pause);
+  void eachMovementOnTheButtonRestartsTheDelay_data() { TimingRows(); }
+  void eachMovementOnTheButtonRestartsTheDelay() {
+    StartHints(TimingOfTheRow());
+    Bench->MoveTo(Bench->Left, {5, 5});
+    Clock->Advance(Timing.Pause - 10);
+    Bench->MoveTo(Bench->Left, {6, 6});
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
   }
 
-  void aPositionOverThePanelCancelsTheQuickHint() {
-    StartHints();
+  void onceAHintHasShownTheNeighboursShowsAfterTheShortPause_data() { TimingRows(); }
+  void onceAHintHasShownTheNeighboursShowsAfterTheShortPause() {
+    StartHints(TimingOfTheRow());
     Bench->MoveTo(Bench->Left);
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
+    Bench->MoveTo(Bench->Right);
+    ExpectHintAfter(Timing.ShortPause, QStringLiteral("A Propos"));
+    // Also after the hint has timed out.
+    ExpectHiddenAfter(Timing.HidePause);
+    Bench->MoveTo(Bench->Left);
+    ExpectHintAfter(Timing.ShortPause, QStringLiteral("Calculer"));
+  }
+
+  void aPositionOverThePanelCancelsTheQuickHint_data() { TimingRows(); }
+  void aPositionOverThePanelCancelsTheQuickHint() {
+    StartHints(TimingOfTheRow());
+    Bench->MoveTo(Bench->Left);
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
     QTest::mouseMove(Bench->Handle(), QPoint(47, 15));  // the bare tool bar between the buttons
     QCOMPARE(Shown(), QString());
-    QElapsedTimer clock;
-    clock.start();
     Bench->MoveTo(Bench->Right);
-    QTRY_COMPARE(Shown(), QStringLiteral("A Propos"));
-    QVERIFY(clock.elapsed() >= Timing.Pause);
+    ExpectHintAfter(Timing.Pause, QStringLiteral("A Propos"));
   }
 
   void aClickOrAKeyHidesTheHintWhichComesBackAfterTheNextMove_data() {
@@ -334,28 +361,36 @@ private slots:
     QFETCH(bool, click);
     StartHints();
     Bench->MoveTo(Bench->Left);
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
     const QPoint at = Bench->Left->mapTo(&Bench->Window, QPoint(12, 12));
     if (click)
       QTest::mouseClick(Bench->Handle(), Qt::LeftButton, {}, at);
     else
       QTest::keyClick(Bench->Handle(), Qt::Key_A);
     QCOMPARE(Shown(), QString());
-    QElapsedTimer clock;
-    clock.start();
+    // The pause starts again from the beginning: the quick hint is over too.
     Bench->MoveTo(Bench->Left, {13, 13});
-    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
-    QVERIFY(clock.elapsed() >= Timing.Pause);
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
   }
 
   void noHintWhileHintsAreOff() {
     StartHints();
     Hints->ShowHint = false;
     Bench->MoveTo(Bench->Left);
-    QTest::qWait(Timing.Pause * 2);
+    Clock->Advance(Timing.Pause * 2);
     QCOMPARE(Shown(), QString());
+    Hints->ShowHint = true;
+    Bench->MoveTo(Bench->Left, {6, 6});
+    ExpectHintAfter(Timing.Pause, QStringLiteral("Calculer"));
+  }
+
+  void theProgramsClockRunsTheTimersOnTheEventLoop() {
+    // Without the test's clock: the hint comes once a QTimer has run out.
+    StartHints({0, 0, 60000}, &EventLoopClock());
+    Bench->MoveTo(Bench->Left);
+    QTRY_COMPARE(Shown(), QStringLiteral("Calculer"));
   }
 };
 
-PRAVOLIN_TEST_MAIN(ShellTest)
+PRAVOLIN_QTEST(ShellTest)
 #include "ShellTest.moc"

@@ -6,8 +6,19 @@ set -eu
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
-test -x "$prefix/bin/Pravolin"
-desktop-file-validate "$prefix/share/applications/pravolin.desktop"
-grep -qx 'Exec=Pravolin' "$prefix/share/applications/pravolin.desktop"
-test -s "$prefix/share/icons/hicolor/32x32/apps/pravolin.png"
-echo "1 passed, 0 failed"
+passed=0
+failed=0
+check() {
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "failed: $*" >&2
+  fi
+}
+check test -x "$prefix/bin/Pravolin"
+check desktop-file-validate "$prefix/share/applications/pravolin.desktop"
+check grep -qx 'Exec=Pravolin' "$prefix/share/applications/pravolin.desktop"
+check test -s "$prefix/share/icons/hicolor/32x32/apps/pravolin.png"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

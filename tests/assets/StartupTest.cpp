@@ -19,10 +19,3 @@ TEST(Demarrage, AucunGreffonDImages) {
   const QByteArray texte = cartes.readAll();
   EXPECT_FALSE(texte.contains("imageformats")) << texte.toStdString();
 }
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

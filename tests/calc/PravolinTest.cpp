@@ -8,12 +8,36 @@
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
 #include "calc/Pravolin.h"
+#include "tests/support/DefaultResults.h"
 
 namespace {
 
 using Writes = std::vector<std::pair<std::string, std::string>>;
 
-TSaisie Defaults(TChoixSaisie mode) { return {"400", "600", "800", "200", "60", "40", "7", mode}; }
+const TDefaultResults& Table() {
+  static const TDefaultResults table = ReadDefaultResults();
+  return table;
+}
+
+// The table's texts in the core's Latin-1.
+Writes Latin1(const TControlTexts& texts) {
+  Writes w;
+  for (const auto& [control, text] : texts) w.emplace_back(control, Utf8ToLatin1(text));
+  return w;
+}
+
+// The default entries, each in the field the table names.
+TSaisie Defaults(TChoixSaisie mode) {
+  const std::pair<const char*, std::string TSaisie::*> fields[] = {
+      {"EditLargeurHaut", &TSaisie::LargeurHaut},         {"EditLargeurBas", &TSaisie::LargeurBas},
+      {"EditHauteurPravolin", &TSaisie::HauteurPravolin}, {"EdithauteurBarreau", &TSaisie::HauteurBarreau},
+      {"EditEpaisseurTraverse", &TSaisie::EpaisseurTraverse}, {"EditEpaisseurBarre", &TSaisie::EpaisseurBarre},
+      {"EditAngle", &TSaisie::Angle}};
+  TSaisie s;
+  for (const auto& [control, field] : fields) s.*field = Utf8ToLatin1(TDefaultResults::TextOf(Table().Entries, control));
+  s.Choix = mode;
+  return s;
+}
 
 Writes WritesOf(const TResultat& r) {
   Writes w;
@@ -36,24 +60,10 @@ protected:
 };
 
 TEST_F(Calculation, DefaultEntriesInEachMode) {
-  const struct {
-    TChoixSaisie mode;
-    Writes writes;
-  } cases[] = {
-      {csLargeurs,
-       {{"EditAngle", "7.1"}, {"LabelLargeur1", "415.0"}, {"LabelLargeur2", "550.0"}, {"LabelLargeur3", "560.0"},
-        {"LabelHauteur", "806.2"}, {"Label2", "97.1\xB0"}, {"Label3", "90.4\xB0"}}},
-      {csAngleLargeurHaut,
-       {{"LabelLargeur1", "414.7"}, {"LabelLargeur2", "547.3"}, {"LabelLargeur3", "557.2"}, {"LabelHauteur", "806.0"},
-        {"EditLargeurBas", "596.5"}, {"Label2", "97.0\xB0"}, {"Label3", "90.4\xB0"}}},
-      {csAngleLargeurBas,
-       {{"EditLargeurHaut", "403.5"}, {"LabelLargeur1", "418.3"}, {"LabelLargeur2", "550.9"},
-        {"LabelLargeur3", "560.7"}, {"LabelHauteur", "806.0"}, {"Label2", "97.0\xB0"}, {"Label3", "90.4\xB0"}}},
-  };
-  for (const auto& c : cases) {
-    const TResultat r = CalculerPravolin(Defaults(c.mode));
-    EXPECT_EQ(r.Issue, TIssue::ok) << c.mode;
-    EXPECT_EQ(WritesOf(r), c.writes) << c.mode;
+  for (TChoixSaisie mode : {csLargeurs, csAngleLargeurHaut, csAngleLargeurBas}) {
+    const TResultat r = CalculerPravolin(Defaults(mode));
+    EXPECT_EQ(r.Issue, TIssue::ok) << mode;
+    EXPECT_EQ(WritesOf(r), Latin1(Table().Writes[mode])) << mode;
   }
 }
 

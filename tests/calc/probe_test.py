@@ -1,7 +1,15 @@
-"""The probe's line protocol, spoken as another program would speak it."""
-import os
+"""The probe's line protocol, spoken through its standard input and output.
+
+usage: probe_test.py --probe PROBE --results DEFAULT-RESULTS [CASE]... (or --list)"""
 import subprocess
 import unittest
+
+import cases
+from default_results import DefaultResults
+
+# The entries in the order the probe's calc request takes them.
+ENTRY_ORDER = ["EditLargeurHaut", "EditLargeurBas", "EditHauteurPravolin", "EdithauteurBarreau",
+               "EditEpaisseurTraverse", "EditEpaisseurBarre", "EditAngle"]
 
 
 def hexa(text: bytes) -> str:
@@ -11,7 +19,7 @@ def hexa(text: bytes) -> str:
 class Probe:
     def __init__(self):
         self.process = subprocess.Popen(
-            [os.environ["PROBE"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+            [cases.options.probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
     def ask(self, line: str) -> str:
         self.process.stdin.write(line.encode("ascii") + b"\n")
@@ -69,12 +77,12 @@ class ProbeProtocol(unittest.TestCase):
         self.assertEqual(self.probe.ask("pick 2C2C"), "ok 2E")
 
     def test_calc_outcomes(self):
-        entries = " ".join(hexa(t) for t in [b"400", b"600", b"800", b"200", b"60", b"40", b"7"])
-        expected = [("EditAngle", b"7.1"), ("LabelLargeur1", b"415.0"), ("LabelLargeur2", b"550.0"),
-                    ("LabelLargeur3", b"560.0"), ("LabelHauteur", b"806.2"), ("Label2", b"97.1\xb0"),
-                    ("Label3", b"90.4\xb0")]
-        self.assertEqual(self.probe.ask("calc 0 " + entries),
-                         "ok " + " ".join(f"{name}={hexa(text)}" for name, text in expected))
+        table = DefaultResults(cases.options.results)
+        entries = " ".join(hexa(table.entries[name].encode("latin-1")) for name in ENTRY_ORDER)
+        for mode, writes in table.writes.items():
+            self.assertEqual(self.probe.ask(f"calc {mode} " + entries),
+                             "ok " + " ".join(f"{name}={hexa(text.encode('latin-1'))}" for name, text in writes.items()),
+                             mode)
         refused = " ".join(hexa(t) for t in [b"400", b"", b"800", b"200", b"60", b"40", b"7"])
         self.assertEqual(self.probe.ask("calc 1 " + refused), "refus")
         zero = " ".join(hexa(t) for t in [b"400", b"600", b"0", b"200", b"60", b"40", b"7"])
@@ -98,4 +106,4 @@ class ProbeProtocol(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    cases.main("probe", "results")

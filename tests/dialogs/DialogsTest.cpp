@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,32 +19,21 @@
 #include <vector>
 
 #include "calc/Exceptions.h"
+#include "tests/support/ModalBoxes.h"
 #include "ui/APropos.h"
 #include "ui/MessageForm.h"
 
 namespace {
 
-using Conduite = std::function<void(QDialog*)>;
-
 // Opens a modal box with `ouvrir` and, once the box is up and active, drives
-// it with `conduire`; returns what `ouvrir` returned. A box that the test
-// fails to close is closed after a while with -1, so the test fails rather
-// than hangs.
-int Conduire(const std::function<int()>& ouvrir, const Conduite& conduire) {
-  QTimer garde;
-  garde.setSingleShot(true);
-  QObject::connect(&garde, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(-1);
-  });
-  garde.start(10000);
-  QTimer::singleShot(0, [&conduire] {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    // A window reports itself active while its owner is, so ask the application.
-    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }));
-    conduire(box);
-  });
-  return ouvrir();
+// it with `conduire`; returns what `ouvrir` returned. Exactly one box must
+// show; one that the test fails to close is closed after a while with -1, so
+// that the test fails rather than hangs.
+int Conduire(const std::function<int()>& ouvrir, const TBoxAnswer& conduire) {
+  TModalAnswerer answerer({conduire});
+  const int resultat = ouvrir();
+  EXPECT_EQ(answerer.Seen().size(), 1) << answerer.Texts().toStdString();
+  return resultat;
 }
 
 struct TTouche {
@@ -55,8 +43,8 @@ struct TTouche {
 
 // Types each key into the focused control; every key but the last must leave
 // the box open.
-Conduite Taper(std::vector<TTouche> touches) {
-  return [touches](QDialog* box) {
+TBoxAnswer Taper(std::vector<TTouche> touches) {
+  return [touches](QWidget* box) {
     for (size_t i = 0; i < touches.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), touches[i].Touche, touches[i].Modificateurs);
       if (i + 1 < touches.size() && !box->isVisible()) {
@@ -67,7 +55,7 @@ Conduite Taper(std::vector<TTouche> touches) {
   };
 }
 
-const Conduite FermerParLaBarreDeTitre = [](QDialog* box) { box->close(); };
+const TBoxAnswer FermerParLaBarreDeTitre = [](QWidget* box) { box->close(); };
 
 // The place a centred window of this outer size takes on the screen.
 QPoint Centre(QSize taille) {
@@ -108,13 +96,13 @@ protected:
   QPushButton* Bouton = new QPushButton("Calculer");
 };
 
-QList<QPushButton*> BoutonsDe(QDialog* box) {
+QList<QPushButton*> BoutonsDe(QWidget* box) {
   QList<QPushButton*> boutons = box->findChildren<QPushButton*>();
   std::sort(boutons.begin(), boutons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
   return boutons;
 }
 
-QImage ImageDe(QDialog* box) {
+QImage ImageDe(QWidget* box) {
   const auto* image = box->findChild<QLabel*>("Image");
   return image ? image->pixmap().toImage() : QImage();
 }
@@ -133,7 +121,7 @@ TEST(MessageBoxes, KeysAndCloseBoxGiveTheirResults) {
   const struct {
     const char* cas;
     std::function<int()> ouvrir;
-    Conduite conduite;
+    TBoxAnswer conduite;
     int attendu;
   } cas[] = {
       {"plain Return", plain, Taper({{Qt::Key_Return}}), mrOk},
@@ -168,7 +156,7 @@ TEST_F(WithMainWindow, PlainBoxShowsCaptionAndTextAsTheyStand) {
   const QString texte = "<b>Valeurs</b> saisies & incorrectes\n1 < 2";
   QSignalSpy clics(Bouton, &QPushButton::clicked);
   Conduire([&] { return ShowMessage("Pravolin", texte); },
-           [&](QDialog* box) {
+           [&](QWidget* box) {
              EXPECT_EQ(box->windowTitle(), "Pravolin");
              const auto* message = box->findChild<QLabel*>("Message");
              ASSERT_NE(message, nullptr);
@@ -206,7 +194,7 @@ TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
   QString Long;
   for (int i = 0; i < 40; ++i) Long += "Impossible ";
   Conduire([&] { return ShowMessage("Pravolin", Long); },
-           [&](QDialog* box) {
+           [&](QWidget* box) {
              const auto* message = box->findChild<QLabel*>("Message");
              EXPECT_TRUE(message->wordWrap());
              EXPECT_LE(message->width(), moitie);
@@ -215,7 +203,7 @@ TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
              box->close();
            });
   Conduire([&] { return ShowMessage("Pravolin", "Court"); },
-           [&](QDialog* box) {
+           [&](QWidget* box) {
              const auto* message = box->findChild<QLabel*>("Message");
              EXPECT_EQ(message->width(), message->fontMetrics().horizontalAdvance("Court"));
              EXPECT_EQ(message->height(), message->fontMetrics().height());
@@ -225,7 +213,7 @@ TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
 
 TEST(MessageBoxes, QuestionBoxLayout) {
   Conduire([] { return AskYesNo("Information", "Impression de la fen\u00EAtre"); },
-           [](QDialog* box) {
+           [](QWidget* box) {
              EXPECT_EQ(box->windowTitle(), "Information");
              EXPECT_EQ(ImageDe(box), IconeDuStyle(QStyle::SP_MessageBoxInformation));
              EXPECT_EQ(ImageDe(box).size(), QSize(32, 32));
@@ -252,7 +240,7 @@ TEST(MessageBoxes, QuestionBoxLayout) {
 
 TEST(MessageBoxes, ErrorBoxShowsTheStopIcon) {
   Conduire([] { return ShowErrorMessage("Pravolin", "Impression en cours."); },
-           [](QDialog* box) {
+           [](QWidget* box) {
              EXPECT_EQ(ImageDe(box), IconeDuStyle(QStyle::SP_MessageBoxCritical));
              EXPECT_NE(ImageDe(box), IconeDuStyle(QStyle::SP_MessageBoxInformation));
              EXPECT_EQ(box->findChild<QLabel*>("Message")->text(), "Impression en cours.");
@@ -291,7 +279,7 @@ TEST(AboutBox, Layout) {
   } libelles[] = {
       {box.ProductName, "ProductName", "Pravolin"},
       {box.Version, "Version", "Version 1.0"},
-      {box.Copyright, "Copyright", box.Copyright->text()},
+      {box.Copyright, "Copyright", "\u00A9 Quellamor, tous droits r\u00E9serv\u00E9s"},
       {box.Comments, "Comments", "Auteur : Quellamor"},
   };
   for (const auto& l : libelles) {
@@ -307,9 +295,9 @@ TEST(AboutBox, Layout) {
   EXPECT_EQ(box.Comments->pos(), QPoint(116, 128));
   EXPECT_TRUE(box.Comments->wordWrap());
   EXPECT_LE(box.Comments->width(), 108);
-  // The maker line: a French text between the version and the author lines,
-  // centred on the same middle line as the product name.
-  EXPECT_FALSE(box.Copyright->text().isEmpty());
+  // The maker line: between the version and the author lines, centred on the
+  // middle line of the product name and the version.
+  EXPECT_EQ(box.Copyright->y(), 106);
   EXPECT_GT(box.Copyright->y(), box.Version->geometry().bottom());
   EXPECT_LT(box.Copyright->geometry().bottom(), box.Comments->y());
   EXPECT_LE(std::abs(2 * box.Copyright->x() + box.Copyright->width() - 2 * 164), 1);
@@ -351,7 +339,7 @@ TEST(AboutBox, KeysAndCloseBox) {
   TAboutBox box;
   const struct {
     const char* cas;
-    Conduite conduite;
+    TBoxAnswer conduite;
     int attendu;
   } cas[] = {
       {"Return", Taper({{Qt::Key_Return}}), mrOk},
@@ -369,13 +357,13 @@ TEST(AboutBox, KeysAndCloseBox) {
 TEST_F(WithMainWindow, AboutBoxCentredAtTheFirstShowingOnlyThenWhereTheUserLeftIt) {
   TAboutBox box(&Fenetre);
   Conduire([&] { return box.ShowModal(); },
-           [](QDialog* b) {
+           [](QWidget* b) {
              EXPECT_EQ(b->frameGeometry().topLeft(), Centre(b->frameGeometry().size()));
              b->move(40, 30);
              b->close();
            });
   Conduire([&] { return box.ShowModal(); },
-           [](QDialog* b) {
+           [](QWidget* b) {
              EXPECT_EQ(b->pos(), QPoint(40, 30));
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
            });
@@ -395,7 +383,7 @@ TEST(AboutBox, RefusesToShowWhenAlreadyShowing) {
   EXPECT_TRUE(refusee());
   box.hide();
   Conduire([&] { return box.ShowModal(); },
-           [&](QDialog* b) {
+           [&](QWidget* b) {
              EXPECT_TRUE(refusee());
              EXPECT_TRUE(b->isVisible());
              b->close();
@@ -405,9 +393,9 @@ TEST(AboutBox, RefusesToShowWhenAlreadyShowing) {
 TEST_F(WithMainWindow, AboutBoxBlocksTheMainWindowThenGivesItsFocusBack) {
   TAboutBox box(&Fenetre);
   QSignalSpy clics(Bouton, &QPushButton::clicked);
-  for (const Conduite& fermer : {Taper({{Qt::Key_Return}}), FermerParLaBarreDeTitre}) {
+  for (const TBoxAnswer& fermer : {Taper({{Qt::Key_Return}}), FermerParLaBarreDeTitre}) {
     Conduire([&] { return box.ShowModal(); },
-             [&](QDialog* b) {
+             [&](QWidget* b) {
                EXPECT_TRUE(b->isActiveWindow());
                EXPECT_EQ(QApplication::focusWidget(), box.OKButton);
                CliquerLeBouton();
@@ -425,19 +413,10 @@ TEST(AboutBox, ProgramEndingWhileShownGivesCancel) {
       {
         TAboutBox box;
         const int resultat = Conduire([&] { return box.ShowModal(); },
-                                      [](QDialog*) { QCoreApplication::exit(0); });
+                                      [](QWidget*) { QCoreApplication::exit(0); });
         std::exit(resultat == mrCancel && !box.isVisible() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication::setStyle("Windows");
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return RUN_ALL_TESTS();
-}

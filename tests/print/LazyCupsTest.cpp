@@ -50,10 +50,3 @@ TEST(LazyCups, LoadedAtTheFirstPrintNotAtStartUp) {
   EXPECT_EQ(message, std::string("Erreur syst\xE8me 2 : ") + std::strerror(ENOENT));
   EXPECT_TRUE(CupsLoaded());
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -2,88 +2,31 @@
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.
 #include "print/Printer.h"
-#include "tests/print/Pdf.h"
-#include "tests/print/PrivateCups.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PrivateCups.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
-#include <functional>
-
 namespace {
 
-// Answers the program's modal boxes as they come up, in order, and keeps what
-// each one said. A box that nothing answers is closed after a while, so that
-// a test fails rather than hangs.
-class BoxAnswers {
-public:
-  using Answer = std::function<void(QDialog*)>;
-  struct Box {
-    QString caption;
-    QString text;
-  };
-
-  explicit BoxAnswers(std::deque<Answer> answers) : Answers(std::move(answers)) {
-    QObject::connect(&Watch, &QTimer::timeout, [this] { Look(); });
-    Watch.start(5);
-  }
-  const std::vector<Box>& Seen() const { return FSeen; }
-
-private:
-  void Look() {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
-      Current = nullptr;
-      return;
-    }
-    if (box == Current) {
-      if (Waited.elapsed() > 10000) box->done(-1);
-      return;
-    }
-    Current = box;
-    Waited.start();
-    const auto* message = box->findChild<QLabel*>("Message");
-    FSeen.push_back({box->windowTitle(), message ? message->text() : QString()});
-    if (Answers.empty()) return;
-    const Answer answer = Answers.front();
-    Answers.pop_front();
-    answer(box);
-  }
-
-  std::deque<Answer> Answers;
-  std::vector<Box> FSeen;
-  QTimer Watch;
-  QPointer<QDialog> Current;  // a later box may take a closed one's address
-  QElapsedTimer Waited;
-};
-
-std::string Texts(const BoxAnswers& boxes) {
-  QStringList texts;
-  for (const BoxAnswers::Box& box : boxes.Seen()) texts << box.text;
-  return texts.join(" | ").toStdString();
+TBoxAnswer Click(const char* button) {
+  return [button](QWidget* box) { QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton); };
 }
-
-BoxAnswers::Answer Click(const char* button) {
-  return [button](QDialog* box) { QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton); };
+TBoxAnswer Type(Qt::Key key) {
+  return [key](QWidget*) { QTest::keyClick(QApplication::focusWidget(), key); };
 }
-BoxAnswers::Answer Type(Qt::Key key) {
-  return [key](QDialog*) { QTest::keyClick(QApplication::focusWidget(), key); };
-}
-const BoxAnswers::Answer CloseBoxAnswer = [](QDialog* box) { box->close(); };
-const BoxAnswers::Answer YesAnswer = Click("Oui");
-const BoxAnswers::Answer ErrorOkAnswer = Click("OK");
+const TBoxAnswer CloseBoxAnswer = [](QWidget* box) { box->close(); };
+const TBoxAnswer YesAnswer = Click("Oui");
+const TBoxAnswer ErrorOkAnswer = Click("OK");
 
 // The image without the close button, whose focus frame shows only once the
 // window is active again after the question box, a moment that may come
@@ -106,13 +49,13 @@ protected:
   }
   void ClickPrint() { QTest::mouseClick(window.SpeedButtonPrint, Qt::LeftButton); }
 
-  PrivateCups cups;
+  TPrivateCups cups;
   TMainForm window;
 };
 
 struct Refusal {
   const char* name;
-  BoxAnswers::Answer answer;
+  TBoxAnswer answer;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
@@ -123,12 +66,12 @@ TEST_P(AnswersThatPrintNothing, LookUpNoPrinter) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   const int requestsBefore = cups.RequestCount();
-  BoxAnswers boxes({GetParam().answer});
+  TModalAnswerer boxes({GetParam().answer});
   ClickPrint();
 
-  ASSERT_EQ(boxes.Seen().size(), 1u) << Texts(boxes);
-  EXPECT_EQ(boxes.Seen()[0].caption, "Information");
-  EXPECT_EQ(boxes.Seen()[0].text, QuestionCaption);
+  ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
+  EXPECT_EQ(boxes.Seen()[0].Caption, "Information");
+  EXPECT_EQ(boxes.Seen()[0].Text, QuestionCaption);
   EXPECT_EQ(cups.RequestCount(), requestsBefore);
   EXPECT_EQ(cups.Jobs().size(), 0u);
 }
@@ -155,31 +98,31 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
                               "orientation-requested-default=3"});
   cups.SetDefault("Atelier");
   window.EditLargeurHaut->setText("123,4");
-  BoxAnswers boxes({YesAnswer});
+  TModalAnswerer boxes({YesAnswer});
   ClickPrint();
   const QImage shown = window.CaptureClientImage();
 
-  ASSERT_EQ(boxes.Seen().size(), 1u) << Texts(boxes);
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].title, "");
-  const PrivateCups::Arrival arrival = cups.WaitForArrival(jobs[0].id);
-  EXPECT_EQ(arrival.title, "");
-  EXPECT_TRUE(arrival.options.contains("orientation-requested=4")) << arrival.options.toStdString();
-  const PdfFacts page = Inspect(arrival.pdf);
-  EXPECT_EQ(page.pages, 1);
-  EXPECT_GT(page.widthPoints, page.heightPoints);
-  EXPECT_EQ(page.rotation, 0);
+  EXPECT_EQ(jobs[0].Title, "");
+  const TPrivateCups::TArrival arrival = cups.WaitForArrival(jobs[0].Id);
+  EXPECT_EQ(arrival.Title, "");
+  EXPECT_TRUE(arrival.Options.contains("orientation-requested=4")) << arrival.Options.toStdString();
+  const TPdfFacts page = Inspect(arrival.Pdf);
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_GT(page.WidthPoints, page.HeightPoints);
+  EXPECT_EQ(page.Rotation, 0);
 
   // The page holds the window as it stood, entries included.
   ASSERT_EQ(shown.size(), QSize(902, 614));
-  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(arrival.pdf), window), WithoutCloseButton(shown, window));
+  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(arrival.Pdf), window), WithoutCloseButton(shown, window));
   // 902 pixels at 96 per inch are 9.4 inches: 5637.5 dots at 600 dpi and
   // 2818.75 at 300, both rounded up to 9.3967 inches.
   EXPECT_EQ(window.PixelsPerInch, 96);
-  EXPECT_EQ(RightEdgeAt1200Dpi(arrival.pdf), 11276);
+  EXPECT_EQ(RightEdgeAt1200Dpi(arrival.Pdf), 11276);
   // The top-left corner of the image is the page's.
-  const QImage rendered = Render(arrival.pdf, 96);
+  const QImage rendered = Render(arrival.Pdf, 96);
   EXPECT_LT(MeanDifference(rendered, shown, QRect(0, 0, 900, 612)), 8.0);
   EXPECT_TRUE(cups.Options("Atelier").contains("orientation-requested=3"));
 }
@@ -189,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(PrintWindow, PrintsTheWindow, testing::Values("600dpi",
 
 struct PrintFailure {
   const char* name;
-  std::function<void(PrivateCups&)> setUp;
+  std::function<void(TPrivateCups&)> setUp;
   const char* shown;  // the start of the error box's text, UTF-8
 };
 
@@ -200,11 +143,11 @@ class PrintFailures : public PrintWindow, public testing::WithParamInterface<Pri
 TEST_P(PrintFailures, ReachTheErrorBoxAndLeaveTheWindowAsItWas) {
   GetParam().setUp(cups);
   window.EditLargeurBas->setText("650");
-  BoxAnswers boxes({YesAnswer, ErrorOkAnswer});
+  TModalAnswerer boxes({YesAnswer, ErrorOkAnswer});
   ClickPrint();
 
-  ASSERT_EQ(boxes.Seen().size(), 2u) << Texts(boxes);
-  const QString shown = boxes.Seen()[1].text;
+  ASSERT_EQ(boxes.Seen().size(), 2) << boxes.Texts().toStdString();
+  const QString shown = boxes.Seen()[1].Text;
   EXPECT_TRUE(shown.startsWith(QString::fromUtf8(GetParam().shown))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith('.')) << shown.toStdString();
   EXPECT_EQ(window.EditLargeurBas->text(), "650");
@@ -213,10 +156,10 @@ TEST_P(PrintFailures, ReachTheErrorBoxAndLeaveTheWindowAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     PrintWindow, PrintFailures,
-    testing::Values(PrintFailure{"NoDefaultPrinter", [](PrivateCups& cups) { cups.AddPrinter("Atelier"); },
+    testing::Values(PrintFailure{"NoDefaultPrinter", [](TPrivateCups& cups) { cups.AddPrinter("Atelier"); },
                                  "Aucune imprimante par défaut sélectionnée."},
                     PrintFailure{"RejectingQueue",
-                                 [](PrivateCups& cups) {
+                                 [](TPrivateCups& cups) {
                                    cups.AddPrinter("Atelier");
                                    cups.SetDefault("Atelier");
                                    cups.Reject("Atelier");
@@ -237,19 +180,19 @@ TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
     ClickPrint();
   });
   meanwhile.start(0);
-  BoxAnswers boxes({YesAnswer, YesAnswer, ErrorOkAnswer});
+  TModalAnswerer boxes({YesAnswer, YesAnswer, ErrorOkAnswer});
   ClickPrint();
   meanwhile.stop();
   const QImage shown = window.CaptureClientImage();
 
   ASSERT_TRUE(clickedAgain);
-  ASSERT_EQ(boxes.Seen().size(), 3u) << Texts(boxes);
-  EXPECT_EQ(boxes.Seen()[1].text, QuestionCaption);
-  EXPECT_EQ(boxes.Seen()[2].text, "Impression en cours.");
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  ASSERT_EQ(boxes.Seen().size(), 3) << boxes.Texts().toStdString();
+  EXPECT_EQ(boxes.Seen()[1].Text, QuestionCaption);
+  EXPECT_EQ(boxes.Seen()[2].Text, "Impression en cours.");
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  const QByteArray pdf = cups.WaitForArrival(jobs[0].id).pdf;
-  EXPECT_EQ(Inspect(pdf).pages, 1);
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+  EXPECT_EQ(Inspect(pdf).Pages, 1);
   EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(shown, window));
 }
 

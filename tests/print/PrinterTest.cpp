@@ -1,7 +1,7 @@
 // The printer layer against a real CUPS scheduler of the test's own.
 #include "print/Printer.h"
-#include "tests/print/Pdf.h"
-#include "tests/print/PrivateCups.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PrivateCups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -50,12 +50,12 @@ void Print(TPrinter& printer, const QImage& image, const QSize& size) {
   printer.FinishJob();
 }
 
-int LastJobId(PrivateCups& cups) {
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
-  return jobs.empty() ? 0 : jobs.back().id;
+int LastJobId(TPrivateCups& cups) {
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  return jobs.empty() ? 0 : jobs.back().Id;
 }
 
-bool Landscape(const PdfFacts& page) { return page.widthPoints > page.heightPoints && page.rotation % 180 == 0; }
+bool Landscape(const TPdfFacts& page) { return page.WidthPoints > page.HeightPoints && page.Rotation % 180 == 0; }
 
 const QStringList A4At600{"media-default=iso_a4_210x297mm", "printer-resolution-default=600dpi",
                            "orientation-requested-default=3"};
@@ -63,7 +63,7 @@ const QStringList A4At600{"media-default=iso_a4_210x297mm", "printer-resolution-
 }  // namespace
 
 TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
@@ -76,15 +76,15 @@ TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
   printer.FinishJob();
   EXPECT_FALSE(printer.Printing());
 
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].printer, "Atelier");
-  const QByteArray pdf = cups.WaitForArrival(jobs[0].id).pdf;
-  const PdfFacts page = Inspect(pdf);
-  EXPECT_EQ(page.pages, 1);
-  EXPECT_TRUE(Landscape(page)) << page.widthPoints << " x " << page.heightPoints << " rot " << page.rotation;
-  EXPECT_NEAR(page.widthPoints, 297 / 25.4 * 72, 1);
-  EXPECT_NEAR(page.heightPoints, 210 / 25.4 * 72, 1);
+  EXPECT_EQ(jobs[0].Printer, "Atelier");
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+  const TPdfFacts page = Inspect(pdf);
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_TRUE(Landscape(page)) << page.WidthPoints << " x " << page.HeightPoints << " rot " << page.Rotation;
+  EXPECT_NEAR(page.WidthPoints, 297 / 25.4 * 72, 1);
+  EXPECT_NEAR(page.HeightPoints, 210 / 25.4 * 72, 1);
 
   // The image is kept whole and, at 96 dpi, the page shows it pixel for pixel
   // in its top-left corner, white around it.
@@ -96,15 +96,15 @@ TEST(Printer, PrintsOneLandscapePageWithTheImageAtThePrintableOrigin) {
 }
 
 TEST(Printer, CutsOffWhatPassesThePageWithoutShrinkingIt) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
   // Twelve inches by nine, on a landscape A4 page of 11.7 by 8.3.
   Print(printer, Quarters(1200, 900), QSize(12 * 600, 9 * 600));
 
-  const QByteArray pdf = cups.WaitForArrival(LastJobId(cups)).pdf;
-  EXPECT_EQ(Inspect(pdf).pages, 1);
+  const QByteArray pdf = cups.WaitForArrival(LastJobId(cups)).Pdf;
+  EXPECT_EQ(Inspect(pdf).Pages, 1);
   const QImage rendered = Render(pdf, 50);
   ASSERT_EQ(rendered.size(), QSize(585, 414));
   // The quarters still meet six inches in and 4.5 down, and run to the page's edges.
@@ -126,7 +126,7 @@ void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << (c.setting ? 
 class PrinterResolution : public testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(PrinterResolution, CanvasCountsInThePrintersDots) {
-  PrivateCups cups;
+  TPrivateCups cups;
   QStringList options{"media-default=iso_a4_210x297mm"};
   if (GetParam().setting) options << QString("printer-resolution-default=") + GetParam().setting;
   cups.AddPrinter("Atelier", options);
@@ -143,7 +143,7 @@ TEST_P(PrinterResolution, CanvasCountsInThePrintersDots) {
   canvas.StretchDraw(QRect(0, 0, 3 * canvas.DpiX(), 2 * canvas.DpiY()), black);
   printer.FinishJob();
 
-  const QImage rendered = Render(cups.WaitForArrival(LastJobId(cups)).pdf, 100);
+  const QImage rendered = Render(cups.WaitForArrival(LastJobId(cups)).Pdf, 100);
   EXPECT_EQ(qGray(rendered.pixel(297, 197)), 0);
   EXPECT_EQ(qGray(rendered.pixel(303, 100)), 255);
   EXPECT_EQ(qGray(rendered.pixel(150, 203)), 255);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Printer, PrinterResolution,
                          });
 
 TEST(Printer, KeepsThePrinterSelectedFirstWhenTheDefaultChanges) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.AddPrinter("Bureau", A4At600);
   cups.SetDefault("Atelier");
@@ -166,11 +166,11 @@ TEST(Printer, KeepsThePrinterSelectedFirstWhenTheDefaultChanges) {
   cups.SetDefault("Bureau");
   Print(printer, Quarters(90, 60), QSize(562, 375));
 
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 2u);
-  for (const PrivateCups::Job& job : jobs) {
-    EXPECT_EQ(job.printer, "Atelier");
-    EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(job.id).pdf)));
+  for (const TPrivateCups::TJob& job : jobs) {
+    EXPECT_EQ(job.Printer, "Atelier");
+    EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(job.Id).Pdf)));
   }
 }
 
@@ -184,7 +184,7 @@ void PrintTo(MissingDefault missing, std::ostream* out) { *out << Name(missing);
 class NoDefaultPrinter : public testing::TestWithParam<MissingDefault> {};
 
 TEST_P(NoDefaultPrinter, SelectsNothingAndLooksAgainNextTime) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   if (GetParam() == MissingDefault::userDefaultNamesNoPrinter) cups.SetUserDefault("Fantome");
   TPrinter printer;
@@ -195,7 +195,7 @@ TEST_P(NoDefaultPrinter, SelectsNothingAndLooksAgainNextTime) {
   cups.SetUserDefault("Atelier");
   Print(printer, Quarters(90, 60), QSize(562, 375));
   ASSERT_EQ(cups.Jobs().size(), 1u);
-  EXPECT_EQ(cups.Jobs()[0].printer, "Atelier");
+  EXPECT_EQ(cups.Jobs()[0].Printer, "Atelier");
 }
 
 INSTANTIATE_TEST_SUITE_P(Printer, NoDefaultPrinter,
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Printer, NoDefaultPrinter,
                          [](const testing::TestParamInfo<MissingDefault>& info) { return std::string(Name(info.param)); });
 
 TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
-  PrivateCups cups(false);
+  TPrivateCups cups(false);
   TPrinter printer;
   // No scheduler behind the socket path.
   EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }),
@@ -246,7 +246,7 @@ TEST(Printer, WithoutItsLibraryEveryPrintFailsWithAMessage) {
 }
 
 TEST(Printer, ReportsAJobThatCupsRefuses) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   cups.Reject("Atelier");
@@ -260,7 +260,7 @@ TEST(Printer, ReportsAJobThatCupsRefuses) {
 }
 
 TEST(Printer, APrinterRemovedAfterItsSelectionCannotBeOpened) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
@@ -271,7 +271,7 @@ TEST(Printer, APrinterRemovedAfterItsSelectionCannotBeOpened) {
 }
 
 TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
-  PrivateCups cups;
+  TPrivateCups cups;
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
@@ -299,8 +299,8 @@ TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
 
   EXPECT_GT(turnsWhilePrinting, 10);
   EXPECT_EQ(refusals, (std::vector<std::string>{"Impression en cours", "Impression en cours"}));
-  const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   // The page holds the image exactly as it was drawn before the hand-over.
-  EXPECT_EQ(EmbeddedImage(cups.WaitForArrival(jobs[0].id).pdf), noise);
+  EXPECT_EQ(EmbeddedImage(cups.WaitForArrival(jobs[0].Id).Pdf), noise);
 }

@@ -9,7 +9,9 @@
 
 #include "app/Forms.h"
 #include "calc/DecimalText.h"
-#include "tests/ui/Support.h"
+#include "tests/support/DefaultResults.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtTestMain.h"
 #include "ui/APropos.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
@@ -20,6 +22,22 @@ namespace {
 using TWrites = QList<QPair<QString, QString>>;
 
 enum TPick { ByMouse, ByArrowDown, ByArrowUp };
+
+const TDefaultResults& Table() {
+  static const TDefaultResults table = ReadDefaultResults();
+  return table;
+}
+
+TWrites WritesIn(int mode) {
+  TWrites writes;
+  for (const auto& [control, text] : Table().Writes[mode])
+    writes.append({QString::fromStdString(control), QString::fromUtf8(text)});
+  return writes;
+}
+
+QString DefaultResult(int mode, const char* control) {
+  return QString::fromUtf8(TDefaultResults::TextOf(Table().Writes[mode], control));
+}
 
 }  // namespace
 
@@ -86,15 +104,7 @@ private slots:
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("how");
     QTest::addColumn<TWrites>("writes");
-    const TWrites mode0{{"EditAngle", "7.1"},       {"LabelLargeur1", "415.0"}, {"LabelLargeur2", "550.0"},
-                        {"LabelLargeur3", "560.0"}, {"LabelHauteur", "806.2"},  {"Label2", "97.1°"},
-                        {"Label3", "90.4°"}};
-    const TWrites mode1{{"LabelLargeur1", "414.7"}, {"LabelLargeur2", "547.3"}, {"LabelLargeur3", "557.2"},
-                        {"LabelHauteur", "806.0"},  {"EditLargeurBas", "596.5"}, {"Label2", "97.0°"},
-                        {"Label3", "90.4°"}};
-    const TWrites mode2{{"EditLargeurHaut", "403.5"}, {"LabelLargeur1", "418.3"}, {"LabelLargeur2", "550.9"},
-                        {"LabelLargeur3", "560.7"},   {"LabelHauteur", "806.0"},  {"Label2", "97.0°"},
-                        {"Label3", "90.4°"}};
+    const TWrites mode0 = WritesIn(0), mode1 = WritesIn(1), mode2 = WritesIn(2);
     QTest::newRow("mode 0, mouse") << 0 << int(ByMouse) << mode0;
     QTest::newRow("mode 1, mouse") << 1 << int(ByMouse) << mode1;
     QTest::newRow("mode 2, mouse") << 2 << int(ByMouse) << mode2;
@@ -108,21 +118,18 @@ private slots:
     QFETCH(int, how);
     QFETCH(TWrites, writes);
     if (mode == 0 && how == ByArrowDown) Pick(2, ByMouse);  // to come round to item 0
-    Type("EditLargeurHaut", "400");
-    Type("EditLargeurBas", "600");
-    Type("EditHauteurPravolin", "800");
-    Type("EdithauteurBarreau", "200");
-    Type("EditEpaisseurTraverse", "60");
-    Type("EditEpaisseurBarre", "40");
+    for (const auto& [control, text] : Table().Entries)
+      if (control != "EditAngle") Type(control.c_str(), QString::fromUtf8(text));
     Pick(mode, TPick(how));
-    if (mode != 0) Type("EditAngle", "7");
+    // An entry in these modes only.
+    if (mode != 0) Type("EditAngle", QString::fromUtf8(TDefaultResults::TextOf(Table().Entries, "EditAngle")));
     QMap<QString, QString> expected = Texts();
     for (const auto& [target, text] : writes) expected[target] = text;
 
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
     QCOMPARE(Texts(), expected);
-    QVERIFY(watcher.Seen.isEmpty());
+    QVERIFY(watcher.Seen().isEmpty());
     // The result labels end where the dimension lines break for them.
     for (const char* name : {"LabelLargeur1", "LabelLargeur2", "LabelLargeur3"})
       QCOMPARE(Control(QString::fromLatin1(name))->geometry().right() + 1, 340);
@@ -148,12 +155,12 @@ private slots:
     Pick(mode, ByMouse);
     Control<TEdit>(field)->setText(text);
     const QMap<QString, QString> before = Texts();
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
-    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
-    QVERIFY(!watcher.Seen[0].HasIcon);
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+    QCOMPARE(watcher.Seen()[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+    QVERIFY(!watcher.Seen()[0].HasIcon);
     QCOMPARE(Texts(), before);
   }
 
@@ -161,10 +168,10 @@ private slots:
     Control<TEdit>(QStringLiteral("EditLargeurBas"))->setText(QStringLiteral("x"));
     Pick(1, ByMouse);
     QVERIFY(!Form->EditLargeurBas->isEnabled());
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QCOMPARE(watcher.Seen.size(), 1);
-    QCOMPARE(watcher.Seen[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
   }
 
   void aFloatingPointErrorGoesToTheErrorBoxAndTheWindowGoesOn_data() {
@@ -181,21 +188,21 @@ private slots:
     Type("EditHauteurPravolin", "0");
     const QMap<QString, QString> before = Texts();
     {
-      TModalWatcher watcher;
+      TModalAnswerer watcher;
       Calculate();
-      QCOMPARE(watcher.Seen.size(), 1);
-      QCOMPARE(watcher.Seen[0].Caption, QGuiApplication::applicationDisplayName());
-      QCOMPARE(watcher.Seen[0].Text, message);
-      QVERIFY(watcher.Seen[0].HasIcon);
+      QCOMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+      QCOMPARE(watcher.Seen()[0].Text, message);
+      QVERIFY(watcher.Seen()[0].HasIcon);
     }
     QCOMPARE(Texts(), before);
     // The window still works.
     Type("EditHauteurPravolin", "800");
     Type("EditLargeurBas", "600");
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
-    QVERIFY(watcher.Seen.isEmpty());
-    QCOMPARE(Form->LabelHauteur->Caption(), QStringLiteral("806.2"));
+    QVERIFY(watcher.Seen().isEmpty());
+    QCOMPARE(Form->LabelHauteur->Caption(), DefaultResult(0, "LabelHauteur"));
   }
 
   void theModeDecidesWhichFieldsAreEntries_data() {
@@ -249,10 +256,10 @@ private slots:
   }
 
   void switchingModeAfterACalculationKeepsTheTexts() {
-    TModalWatcher watcher;
+    TModalAnswerer watcher;
     Calculate();
     Pick(1, ByMouse);
-    QCOMPARE(Form->EditAngle->text(), QStringLiteral("7.1"));
+    QCOMPARE(Form->EditAngle->text(), DefaultResult(0, "EditAngle"));
     QVERIFY(Form->EditAngle->isEnabled());
     QCOMPARE(Form->EditAngle->Color(), clYellow);
     QCOMPARE(Form->EditLargeurBas->text(), QStringLiteral("600"));
@@ -313,17 +320,14 @@ private slots:
 
   void theAboutButtonShowsTheBoxAndGivesTheFocusBack() {
     Form->EdithauteurBarreau->setFocus(Qt::TabFocusReason);
-    QWidget* shown = nullptr;
-    TModalWatcher watcher([&shown](QWidget* box) {
-      shown = box;
-      TModalWatcher::PressEnter(box);
-    });
+    TModalAnswerer watcher;
     QTest::mouseClick(Form->SpeedButtonAbout, Qt::LeftButton);
-    QCOMPARE(shown, static_cast<QWidget*>(AboutBox));
+    QCOMPARE(watcher.Seen().size(), 1);
+    QCOMPARE(watcher.Seen()[0].Box.data(), static_cast<QWidget*>(AboutBox));
     QVERIFY(!AboutBox->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form->EdithauteurBarreau));
   }
 };
 
-PRAVOLIN_TEST_MAIN(BehaviourTest)
+PRAVOLIN_QTEST(BehaviourTest)
 #include "BehaviourTest.moc"

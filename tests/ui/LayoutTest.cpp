@@ -1,5 +1,5 @@
-// The main window as it opens: every control against its description, the
-// labels' growth, the scroll bars, the focus and the keys.
+// The main window as it opens: every control's class, place, colours, font
+// and text, the labels' growth, the scroll bars, the focus and the keys.
 #include <QFontInfo>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "tests/ui/Support.h"
+#include "tests/support/QtTestMain.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
 
@@ -36,7 +36,8 @@ struct TExpected {
   const char* Text;
 };
 
-// The window's description, written out independently of the code that builds it.
+// Every control of the window as it must stand at start-up, written out apart
+// from the code that builds the window.
 const TExpected Expected[] = {
     {"Image1", "TImage", "ClientCanvas", {0, 31, 655, 571}, 0, FormFont, ""},
     {"LabelLargeur1", "TLabel", "ClientCanvas", {304, 200, 36, 16}, clBtnFace, Arial13, "Calcul"},
@@ -115,7 +116,7 @@ private slots:
   void init() { Form = std::make_unique<TMainForm>(); }
   void cleanup() { Form.reset(); }
 
-  void everyControlMatchesTheDescription() {
+  void everyControlStandsInItsPlaceWithItsLook() {
     ShowActive();
     QCOMPARE(Form->windowTitle(), QString::fromUtf8("Réalisation d'un pravolin"));
     QCOMPARE(Form->size(), QSize(902, 614));
@@ -127,8 +128,9 @@ private slots:
       QCOMPARE(TextOf(w), QString::fromUtf8(e.Text));
 
       if (auto* label = qobject_cast<TLabel*>(w)) {
-        // Self-sizing: as wide as the text, one line high, anchored on the
-        // described edge; the stand-in face may be narrower but must fit.
+        // Self-sizing: as wide as the text, one line high, anchored on its
+        // left or right edge; a narrower face than the layout's must still fit
+        // in the room the layout gives.
         const QFontMetrics metrics(label->font());
         QCOMPARE(label->width(), std::max(label->indent(), 0) + metrics.horizontalAdvance(label->Caption()));
         QVERIFY2(label->width() <= e.Place.width(), e.Name);
@@ -138,7 +140,7 @@ private slots:
           QCOMPARE(label->x() + label->width(), e.Place.x() + e.Place.width());
         else
           QCOMPARE(label->x(), e.Place.x());
-        if (e.Font.PixelHeight == 13) QCOMPARE(label->geometry(), e.Place);  // same metrics as the described face
+        if (e.Font.PixelHeight == 13) QCOMPARE(label->geometry(), e.Place);  // the layout's own metrics
         QVERIFY2(label->autoFillBackground(), e.Name);
       } else {
         QCOMPARE(w->geometry(), e.Place);
@@ -196,7 +198,7 @@ private slots:
     for (QWidget* w : Form->findChildren<QWidget*>()) QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
   }
 
-  void theStartStateIsTheDescriptionsNotAModeHandlers() {
+  void theStartStateIsTheWindowsOwnNotAModeHandlers() {
     for (TEdit* edit : Form->findChildren<TEdit*>()) QVERIFY(edit->isEnabled());
     QCOMPARE(Control<TEdit>("EditAngle")->Color(), clBtnFace);
   }
@@ -248,7 +250,7 @@ private slots:
     QCOMPARE(Control("BitBtn1")->geometry(), QRect(8, 3, 75, 25));
   }
 
-  void tabCyclesThroughTheDescribedOrder() {
+  void tabCyclesThroughTheFieldsInTheirOrder() {
     ShowActive();
     QCOMPARE(NameOf(QApplication::focusWidget()), QStringLiteral("BitBtn1"));
     const int n = std::size(TabCycle);
@@ -359,5 +361,5 @@ private slots:
   }
 };
 
-PRAVOLIN_TEST_MAIN(LayoutTest)
+PRAVOLIN_QTEST(LayoutTest)
 #include "LayoutTest.moc"

@@ -1,4 +1,4 @@
-#include "tests/print/Pdf.h"
+#include "tests/support/Pdf.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,20 +27,20 @@ QString Store(const QTemporaryDir& folder, const QByteArray& pdf) {
 
 }  // namespace
 
-PdfFacts Inspect(const QByteArray& pdf) {
+TPdfFacts Inspect(const QByteArray& pdf) {
   QTemporaryDir folder;
   const QString info = Run("pdfinfo", {Store(folder, pdf)});
-  PdfFacts facts;
+  TPdfFacts facts;
   const QRegularExpressionMatch pages = QRegularExpression(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption).match(info);
   const QRegularExpressionMatch size =
       QRegularExpression(R"(^Page size:\s+([\d.]+) x ([\d.]+) pts)", QRegularExpression::MultilineOption).match(info);
   const QRegularExpressionMatch rotation =
       QRegularExpression(R"(^Page rot:\s+(\d+))", QRegularExpression::MultilineOption).match(info);
   if (!pages.hasMatch() || !size.hasMatch()) throw std::runtime_error("pdfinfo: " + info.toStdString());
-  facts.pages = pages.captured(1).toInt();
-  facts.widthPoints = size.captured(1).toDouble();
-  facts.heightPoints = size.captured(2).toDouble();
-  facts.rotation = rotation.hasMatch() ? rotation.captured(1).toInt() : 0;
+  facts.Pages = pages.captured(1).toInt();
+  facts.WidthPoints = size.captured(1).toDouble();
+  facts.HeightPoints = size.captured(2).toDouble();
+  facts.Rotation = rotation.hasMatch() ? rotation.captured(1).toInt() : 0;
   return facts;
 }
 

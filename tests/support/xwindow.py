@@ -78,3 +78,10 @@ def wait_exit(process, timeout=10):
     except subprocess.TimeoutExpired:
         process.kill()
         raise AssertionError("the program did not end")
+
+
+def end(process):
+    """Ends the program if a test left it running."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()

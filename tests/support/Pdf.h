@@ -5,13 +5,13 @@
 #include <QImage>
 #include <QRect>
 
-struct PdfFacts {
-  int pages = 0;
-  double widthPoints = 0;
-  double heightPoints = 0;
-  int rotation = 0;
+struct TPdfFacts {
+  int Pages = 0;
+  double WidthPoints = 0;
+  double HeightPoints = 0;
+  int Rotation = 0;
 };
-PdfFacts Inspect(const QByteArray& pdf);
+TPdfFacts Inspect(const QByteArray& pdf);
 
 // The first page rendered at dpi; crop, in pixels at that resolution, limits
 // the rendering to part of the page.

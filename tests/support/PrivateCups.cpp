@@ -1,4 +1,4 @@
-#include "tests/print/PrivateCups.h"
+#include "tests/support/PrivateCups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ QByteArray ReadAll(const fs::path& file) {
 
 }  // namespace
 
-PrivateCups::PrivateCups(bool started) {
+TPrivateCups::TPrivateCups(bool started) {
   static bool made = false;
   if (made) throw std::logic_error("one private scheduler per process: run the print tests through ctest");
   made = true;
@@ -135,7 +135,7 @@ PrivateCups::PrivateCups(bool started) {
   }
 }
 
-PrivateCups::~PrivateCups() {
+TPrivateCups::~TPrivateCups() {
   Stop();
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   if (test && test->result()->Failed()) {
@@ -146,7 +146,7 @@ PrivateCups::~PrivateCups() {
   fs::remove_all(FFolder, ignored);
 }
 
-void PrivateCups::Stop() {
+void TPrivateCups::Stop() {
   if (Scheduler <= 0) return;
   kill(Scheduler, SIGTERM);
   int status = 0;
@@ -157,9 +157,9 @@ void PrivateCups::Stop() {
   Scheduler = -1;
 }
 
-QString PrivateCups::Socket() const { return QString::fromStdString((FFolder / "cups.sock").string()); }
+QString TPrivateCups::Socket() const { return QString::fromStdString((FFolder / "cups.sock").string()); }
 
-QString PrivateCups::Run(const QString& program, const QStringList& arguments) {
+QString TPrivateCups::Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(Tool(program), arguments);
@@ -168,36 +168,36 @@ QString PrivateCups::Run(const QString& program, const QStringList& arguments) {
   return QString::fromLocal8Bit(process.readAll());
 }
 
-void PrivateCups::AddPrinter(const QString& name, const QStringList& options) {
+void TPrivateCups::AddPrinter(const QString& name, const QStringList& options) {
   QStringList arguments{"-p", name, "-E", "-v", "capture:" + QString::fromStdString((FFolder / "arrived").string()),
                         "-m", "raw"};
   for (const QString& option : options) arguments << "-o" << option;
   Run("lpadmin", arguments);
 }
 
-void PrivateCups::SetDefault(const QString& name) { Run("lpadmin", {"-d", name}); }
-void PrivateCups::Reject(const QString& name) { Run("cupsreject", {name}); }
-void PrivateCups::Delete(const QString& name) { Run("lpadmin", {"-x", name}); }
+void TPrivateCups::SetDefault(const QString& name) { Run("lpadmin", {"-d", name}); }
+void TPrivateCups::Reject(const QString& name) { Run("cupsreject", {name}); }
+void TPrivateCups::Delete(const QString& name) { Run("lpadmin", {"-x", name}); }
 
-void PrivateCups::SetUserDefault(const QString& name) {
+void TPrivateCups::SetUserDefault(const QString& name) {
   fs::create_directories(FFolder / "home/.cups");
   Write(FFolder / "home/.cups/lpoptions", "Default " + name.toStdString() + "\n");
 }
 
-QString PrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p", name}); }
+QString TPrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p", name}); }
 
-std::vector<PrivateCups::Job> PrivateCups::Jobs() const {
+std::vector<TPrivateCups::TJob> TPrivateCups::Jobs() const {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
   ++JobQueries;
-  std::vector<Job> found;
+  std::vector<TJob> found;
   for (int i = 0; i < count; ++i)
     found.push_back({jobs[i].id, QString::fromUtf8(jobs[i].dest), QString::fromUtf8(jobs[i].title), jobs[i].state});
   cupsFreeJobs(count, jobs);
   return found;
 }
 
-PrivateCups::Arrival PrivateCups::WaitForArrival(int jobId) const {
+TPrivateCups::TArrival TPrivateCups::WaitForArrival(int jobId) const {
   const fs::path stem = FFolder / "arrived" / ("job-" + std::to_string(jobId));
   if (!WaitUntil([&] { return fs::exists(fs::path(stem).replace_extension(".pdf")); }))
     throw std::runtime_error("job " + std::to_string(jobId) + " never reached the printer");
@@ -206,14 +206,14 @@ PrivateCups::Arrival PrivateCups::WaitForArrival(int jobId) const {
           QString::fromUtf8(ReadAll(fs::path(stem).replace_extension(".options")))};
 }
 
-int PrivateCups::ArrivalCount() const {
+int TPrivateCups::ArrivalCount() const {
   int count = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(FFolder / "arrived"))
     count += entry.path().extension() == ".pdf";
   return count;
 }
 
-int PrivateCups::RequestCount() const {
+int TPrivateCups::RequestCount() const {
   // The scheduler logs a request once it has answered it, so a request that
   // has just been answered may not be there yet. Requests are logged in
   // order: once the job queries of the test are all there, so is everything

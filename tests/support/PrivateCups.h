@@ -13,14 +13,14 @@
 #include <filesystem>
 #include <vector>
 
-class PrivateCups {
+class TPrivateCups {
 public:
   // Starts the scheduler; without one (started = false) the process is still
   // cut off from the system's CUPS, for tests of an absent scheduler.
-  explicit PrivateCups(bool started = true);
-  ~PrivateCups();
-  PrivateCups(const PrivateCups&) = delete;
-  PrivateCups& operator=(const PrivateCups&) = delete;
+  explicit TPrivateCups(bool started = true);
+  ~TPrivateCups();
+  TPrivateCups(const TPrivateCups&) = delete;
+  TPrivateCups& operator=(const TPrivateCups&) = delete;
 
   const std::filesystem::path& Folder() const { return FFolder; }
   QString Socket() const;
@@ -36,21 +36,21 @@ public:
   // What lpoptions -p shows for the printer: its defaults as other programs see them.
   QString Options(const QString& name);
 
-  struct Job {
-    int id;
-    QString printer;
-    QString title;
-    int state;
+  struct TJob {
+    int Id;
+    QString Printer;
+    QString Title;
+    int State;
   };
-  std::vector<Job> Jobs() const;
+  std::vector<TJob> Jobs() const;
 
   // What the printer received for a job, once it has arrived.
-  struct Arrival {
-    QByteArray pdf;
-    QString title;
-    QString options;
+  struct TArrival {
+    QByteArray Pdf;
+    QString Title;
+    QString Options;
   };
-  Arrival WaitForArrival(int jobId) const;
+  TArrival WaitForArrival(int jobId) const;
   int ArrivalCount() const;
   // The number of requests the scheduler has answered so far, the test's own
   // job queries left out.

@@ -1,0 +1,7 @@
+#include "app/Application.h"
+#include "tests/support/TestApplication.h"
+
+std::unique_ptr<TApplication> MakeTestApplication(int& argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<TApplication>(argc, argv);
+}
