@@ -299,7 +299,8 @@ private slots:
                               : '.';
     QCOMPARE(SeparateurDecimal(), expected);  // read at start-up
     DefinirSeparateurDecimal(expected == ',' ? '.' : ',');
-    QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange));
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &localeChange);
     QCOMPARE(SeparateurDecimal(), expected);
   }
 

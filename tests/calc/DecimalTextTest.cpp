@@ -111,7 +111,7 @@ TEST_P(TexteEnNombreTable, ReadsOrRefusesEachText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommaAndFullStop, TexteEnNombreTable, testing::Values(',', '.'),
-                         [](const auto& info) { return info.param == ',' ? "Comma" : "FullStop"; });
+                         [](const auto& test) { return test.param == ',' ? "Comma" : "FullStop"; });
 
 TEST(TexteEnNombre, RefusalCarriesTheWholeText) {
   WithSeparator s(',');

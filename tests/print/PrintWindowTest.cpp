@@ -79,7 +79,7 @@ TEST_P(AnswersThatPrintNothing, LookUpNoPrinter) {
 INSTANTIATE_TEST_SUITE_P(PrintWindow, AnswersThatPrintNothing,
                          testing::Values(Refusal{"Non", Click("Non")}, Refusal{"Escape", Type(Qt::Key_Escape)},
                                          Refusal{"LetterN", Type(Qt::Key_N)}, Refusal{"CloseBox", CloseBoxAnswer}),
-                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Refusal>& test) { return std::string(test.param.name); });
 
 // Where the window image ends on the page, in pixels of a 1200-dpi rendering
 // (two 600-dpi dots, four 300-dpi ones) along a line across the tool bar.
@@ -128,7 +128,7 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintWindow, PrintsTheWindow, testing::Values("600dpi", "300dpi"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 struct PrintFailure {
   const char* name;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    cups.Reject("Atelier");
                                  },
                                  "CUPS a refusé l'impression : "}),
-    [](const testing::TestParamInfo<PrintFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PrintFailure>& test) { return std::string(test.param.name); });
 
 TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
   cups.AddPrinter("Atelier", A4At600);

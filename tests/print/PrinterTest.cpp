@@ -152,8 +152,8 @@ TEST_P(PrinterResolution, CanvasCountsInThePrintersDots) {
 INSTANTIATE_TEST_SUITE_P(Printer, PrinterResolution,
                          testing::Values(ResolutionCase{nullptr, 300, 300}, ResolutionCase{"600dpi", 600, 600},
                                          ResolutionCase{"600x300dpi", 600, 300}),
-                         [](const testing::TestParamInfo<ResolutionCase>& info) {
-                           return std::string(info.param.setting ? info.param.setting : "NoResolution");
+                         [](const testing::TestParamInfo<ResolutionCase>& test) {
+                           return std::string(test.param.setting ? test.param.setting : "NoResolution");
                          });
 
 TEST(Printer, KeepsThePrinterSelectedFirstWhenTheDefaultChanges) {
@@ -200,7 +200,7 @@ TEST_P(NoDefaultPrinter, SelectsNothingAndLooksAgainNextTime) {
 
 INSTANTIATE_TEST_SUITE_P(Printer, NoDefaultPrinter,
                          testing::Values(MissingDefault::none, MissingDefault::userDefaultNamesNoPrinter),
-                         [](const testing::TestParamInfo<MissingDefault>& info) { return std::string(Name(info.param)); });
+                         [](const testing::TestParamInfo<MissingDefault>& test) { return std::string(Name(test.param)); });
 
 TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
   TPrivateCups cups(false);

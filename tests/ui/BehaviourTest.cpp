@@ -247,7 +247,7 @@ private slots:
     QTest::keyClick(Form->RadioGroup1->Item(1), Qt::Key_Space);
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(QApplication::focusWidget(), Form->RadioGroup1->Item(1));
-    for (const auto& [key, index] : {QPair{Qt::Key_Down, 2}, {Qt::Key_Right, 0}, {Qt::Key_Up, 2}, {Qt::Key_Left, 1}}) {
+    for (const auto& [key, index] : {std::pair{Qt::Key_Down, 2}, {Qt::Key_Right, 0}, {Qt::Key_Up, 2}, {Qt::Key_Left, 1}}) {
       QTest::keyClick(QApplication::focusWidget(), key);
       QCOMPARE(Form->RadioGroup1->ItemIndex(), index);
       QCOMPARE(QApplication::focusWidget(), Form->RadioGroup1->Item(index));
