@@ -67,6 +67,18 @@ TEST_F(Calculation, DefaultEntriesInEachMode) {
   }
 }
 
+// The window enables fields by ChampCalcule: each mode must write exactly the
+// one field it names and leave the other two as the user typed them.
+TEST_F(Calculation, EachModeWritesTheOneFieldItComputes) {
+  for (TChoixSaisie mode : {csLargeurs, csAngleLargeurHaut, csAngleLargeurBas}) {
+    std::vector<std::string> written;
+    for (const TEcriture& e : CalculerPravolin(Defaults(mode)).Ecritures)
+      for (const char* field : NomsChampsVariables)
+        if (std::string(e.Cible) == field) written.push_back(field);
+    EXPECT_EQ(written, std::vector<std::string>{NomsChampsVariables[ChampCalcule(mode)]}) << mode;
+  }
+}
+
 TEST_F(Calculation, ResultsUseTheSeparatorInForce) {
   DefinirSeparateurDecimal(',');
   TSaisie s = Defaults(csLargeurs);
