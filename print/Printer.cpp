@@ -5,8 +5,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,19 +30,23 @@ const char* const NoJob = "Aucune impression en cours";
 
 // Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
 constexpr int FallbackDpi = 300;
-// Size of the pieces the document is handed over in; the program handles its
-// events between two pieces.
+// Size of the pieces the document is handed over in, each when the
+// connection can take it.
 constexpr qsizetype HandOverChunk = 4096;
-// How long the diagnosis of an unreachable scheduler may wait for its answer.
-constexpr int ProbeTimeoutMs = 5000;
+// While libcups waits for the scheduler, it calls the printer back this often
+// to let the program handle its events.
+constexpr int WaitStepMs = 25;
+// How long connecting to the scheduler, or diagnosing why that failed, may take.
+constexpr int ConnectTimeoutMs = 5000;
 
-EPrinter SystemError(int code, const QString& text) {
-  return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " + ToLatin1(text));
+EPrinter SystemError(int code) {
+  return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " +
+                  MessageToLatin1(QString::fromLocal8Bit(std::strerror(code))));
 }
 
 // CUPS's own words for what it refused, which it gives in UTF-8.
 EPrinter Refusal(const TCupsLibrary& cups) {
-  return EPrinter("CUPS a refus\xE9 l'impression : " + ToLatin1(QString::fromUtf8(cups.cupsLastErrorString())));
+  return EPrinter("CUPS a refus\xE9 l'impression : " + MessageToLatin1(QString::fromUtf8(cups.cupsLastErrorString())));
 }
 
 bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
@@ -53,7 +60,7 @@ int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
     if (error == EINPROGRESS) {
       pollfd answer{fd, POLLOUT, 0};
       socklen_t length = sizeof error;
-      if (poll(&answer, 1, ProbeTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+      if (poll(&answer, 1, ConnectTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = ETIMEDOUT;
     }
   }
@@ -77,17 +84,26 @@ int SchedulerConnectError(const TCupsLibrary& cups) {
   return error;
 }
 
-// The page as CUPS describes the destination's default media, turned to the
-// orientation of the job settings. CUPS gives sizes in hundredths of a millimetre.
-QPageLayout PageLayout(const TCupsLibrary& cups, cups_dest_t* dest, cups_dinfo_t* info) {
+// The page: the medium the job will be printed on, turned to the orientation
+// of the job settings. That is the user's own "media" choice when there is
+// one, else the destination's default medium as the scheduler reports it
+// (for a queue with a PPD, the PPD's default page size); libcups's own guess
+// of the default would take the locale's paper instead. CUPS gives sizes in
+// hundredths of a millimetre.
+QPageLayout PageLayout(const TCupsLibrary& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+  const char* media = cups.cupsGetOption("media", dest->num_options, dest->options);
+  if (!media) {
+    if (ipp_attribute_t* reported = cups.cupsFindDestDefault(http, dest, info, "media"))
+      media = cups.ippGetString(reported, 0, nullptr);
+  }
   cups_size_t size{};
-  if (!cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
-    // Queues without a media database still name their default media.
-    const char* media = cups.cupsGetOption("media", dest->num_options, dest->options);
+  if (!media || !cups.cupsGetDestMediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    // A medium the destination does not list, or a queue without media at all.
     const pwg_media_t* known = nullptr;
     if (media && !(known = cups.pwgMediaForPWG(media)) && !(known = cups.pwgMediaForLegacy(media)))
       known = cups.pwgMediaForPPD(media);
     if (!known) known = cups.pwgMediaForPWG("iso_a4_210x297mm");
+    size = {};
     size.width = known->width;
     size.length = known->length;
   }
@@ -105,9 +121,18 @@ QPageLayout PageLayout(const TCupsLibrary& cups, cups_dest_t* dest, cups_dinfo_t
 
 }  // namespace
 
-void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) {
-  Painter.drawImage(rect, image);
-}
+void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) { Painter.drawImage(rect, image); }
+
+// The printer's own connection to the scheduler: libcups calls the printer
+// back on it while it waits (StillWaiting).
+struct TPrinter::Connection {
+  const TCupsLibrary& Cups;
+  http_t* Http;
+  Connection(const TCupsLibrary& library, http_t* http) : Cups(library), Http(http) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Cups.httpClose(Http); }
+};
 
 // The selected printer: CUPS's default destination with the program's own
 // copy of its options, which serve as the job settings.
@@ -136,6 +161,24 @@ struct TPrinter::Job {
   ~Job() { Cups.cupsFreeDestInfo(Info); }
 };
 
+// One exchange with the scheduler: the printer counts as busy meanwhile, and
+// the time waited without an answer starts again from nothing.
+class TPrinter::TExchange {
+public:
+  explicit TExchange(TPrinter& printer) : Printer(printer), Outer(printer.Exchanging) {
+    Printer.Exchanging = true;
+    Printer.SilentMs = 0;
+    Printer.GaveUp = false;
+  }
+  ~TExchange() { Printer.Exchanging = Outer; }
+  TExchange(const TExchange&) = delete;
+  TExchange& operator=(const TExchange&) = delete;
+
+private:
+  TPrinter& Printer;
+  bool Outer;
+};
+
 TPrinter::TPrinter(std::string cupsLibrary) : CupsFile(std::move(cupsLibrary)) {}
 
 TPrinter::~TPrinter() {
@@ -146,10 +189,17 @@ TPrinter::~TPrinter() {
   }
 }
 
-void TPrinter::SetPageOrientation(TPageOrientation orientation) {
-  if (CurrentJob) throw EPrinter(JobRunning);
-  if (!Selected) SelectDefaultPrinter();
-  Selected->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
+int TPrinter::StillWaiting(http_t*, void* data) {
+  TPrinter& printer = *static_cast<TPrinter*>(data);
+  printer.SilentMs += WaitStepMs;
+  if (printer.SilentMs >= printer.Patience) {
+    printer.GaveUp = true;
+    return 0;
+  }
+  // While a piece of the document goes up, the user's input waits for the
+  // piece: a box opened from it would hold the upload back until it closed.
+  QCoreApplication::processEvents(printer.Uploading ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+  return 1;
 }
 
 const TCupsLibrary& TPrinter::Cups() {
@@ -157,18 +207,55 @@ const TCupsLibrary& TPrinter::Cups() {
   return *FCups;
 }
 
+http_t* TPrinter::Http() {
+  if (!Link) {
+    const TCupsLibrary& cups = Cups();
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                                     ConnectTimeoutMs, nullptr);
+    if (!http) {
+      const int error = SchedulerConnectError(cups);
+      throw SystemError(error != 0 ? error : EHOSTUNREACH);
+    }
+    cups.httpSetTimeout(http, WaitStepMs / 1000.0, &TPrinter::StillWaiting, this);
+    Link = std::make_unique<Connection>(cups, http);
+  }
+  return Link->Http;
+}
+
+bool TPrinter::Silent() const { return GaveUp || (Link && FCups->httpError(Link->Http) == ETIMEDOUT); }
+
+EPrinter TPrinter::ExchangeError() const { return Silent() ? SystemError(ETIMEDOUT) : Refusal(*FCups); }
+
+void TPrinter::Fail(const EPrinter& error) {
+  // The connection may stand in the middle of a request: the next exchange
+  // starts on a new one.
+  Link.reset();
+  throw error;
+}
+
+void TPrinter::SetPageOrientation(TPageOrientation orientation) {
+  if (Printing()) throw EPrinter(JobRunning);
+  if (!Selected) SelectDefaultPrinter();
+  Selected->SetOption("orientation-requested", orientation == orLandscape ? "4" : "3");
+}
+
 void TPrinter::SelectDefaultPrinter() {
   const TCupsLibrary& cups = Cups();
-  // cupsGetNamedDest answers only with a destination CUPS lists, so a default
-  // that names a missing printer comes back as "not found" too.
-  cups_dest_t* found = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  http_t* http = Http();
+  cups_dest_t* found = nullptr;
+  {
+    TExchange exchange(*this);
+    // cupsGetNamedDest answers only with a destination CUPS lists, so a
+    // default that names a missing printer comes back as "not found" too.
+    found = cups.cupsGetNamedDest(http, nullptr, nullptr);
+  }
   if (!found) {
+    if (Silent()) Fail(SystemError(ETIMEDOUT));
     const ipp_status_t status = cups.cupsLastError();
-    const QString text = QString::fromUtf8(cups.cupsLastErrorString());
-    if (const int error = SchedulerConnectError(cups))
-      throw SystemError(error, QString::fromLocal8Bit(std::strerror(error)));
-    if (status == IPP_STATUS_ERROR_NOT_FOUND) throw EPrinter(NoDefaultPrinter);
-    throw SystemError(status, text);
+    const std::string text = MessageToLatin1(QString::fromUtf8(cups.cupsLastErrorString()));
+    if (const int error = SchedulerConnectError(cups)) Fail(SystemError(error));
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) Fail(EPrinter(NoDefaultPrinter));
+    Fail(EPrinter("Erreur syst\xE8me " + std::to_string(status) + " : " + text));
   }
   auto selected = std::make_unique<Destination>(cups);
   cups.cupsCopyDest(found, 0, &selected->Dest);
@@ -177,18 +264,23 @@ void TPrinter::SelectDefaultPrinter() {
 }
 
 void TPrinter::StartJob() {
-  if (CurrentJob) throw EPrinter(JobRunning);
+  if (Printing()) throw EPrinter(JobRunning);
   // A printer is selected only once libcups is loaded.
   if (!Selected) throw EPrinter(BadPrinter);
   const TCupsLibrary& cups = *FCups;
-  cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Selected->Dest);
-  if (!info) throw EPrinter(BadPrinter);
-  auto job = std::make_unique<Job>(cups, info);
+  http_t* http = Http();
   cups_dest_t* dest = Selected->Dest;
+  cups_dinfo_t* info = nullptr;
+  {
+    TExchange exchange(*this);
+    info = cups.cupsCopyDestInfo(http, dest);
+  }
+  if (!info) Fail(Silent() ? SystemError(ETIMEDOUT) : EPrinter(BadPrinter));
+  auto job = std::make_unique<Job>(cups, info);
 
   int dpiX = FallbackDpi;
   int dpiY = FallbackDpi;
-  if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+  if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(http, dest, info, "printer-resolution");
       resolution && cups.ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
     ipp_res_t units = IPP_RES_PER_INCH;
     int y = 0;
@@ -199,16 +291,19 @@ void TPrinter::StartJob() {
       dpiY = static_cast<int>(std::lround(y * perInch));
     }
   }
-  const QPageLayout layout = PageLayout(cups, dest, info);
+  const QPageLayout layout = PageLayout(cups, http, dest, info);
   job->Writer.setResolution(dpiX);
   if (!job->Writer.setPageLayout(layout)) throw EPrinter(BadPrinter);
 
-  if (Refused(cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job->Id, "", dest->num_options, dest->options)))
-    throw Refusal(cups);
+  {
+    TExchange exchange(*this);
+    if (Refused(cups.cupsCreateDestJob(http, dest, info, &job->Id, "", dest->num_options, dest->options)))
+      Fail(ExchangeError());
+  }
 
   TPrinterCanvas& canvas = job->Canvas;
   if (!canvas.Painter.begin(&job->Writer)) {
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job->Id);
+    Cancel(job->Id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
   }
   // A drawing keeps its sharp edges: no JPEG on the page.
@@ -227,6 +322,18 @@ TPrinterCanvas& TPrinter::Canvas() {
   return CurrentJob->Canvas;
 }
 
+void TPrinter::Cancel(int jobId) {
+  // Over a new connection: the one of the failed exchange may stand in the
+  // middle of a request. Its own failure changes nothing for the user.
+  Link.reset();
+  try {
+    TExchange exchange(*this);
+    FCups->cupsCancelDestJob(Http(), Selected->Dest, jobId);
+  } catch (const EPrinter&) {
+  }
+  Link.reset();
+}
+
 void TPrinter::FinishJob() {
   if (!CurrentJob) return;
   // The job counts as running until the hand-over is over, so that a print
@@ -236,7 +343,7 @@ void TPrinter::FinishJob() {
     ~Idle() { Running.reset(); }
   } idle{CurrentJob};
   if (!CurrentJob->Canvas.Painter.end()) {
-    FCups->cupsCancelDestJob(CUPS_HTTP_DEFAULT, Selected->Dest, CurrentJob->Id);
+    Cancel(CurrentJob->Id);
     throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
   }
   HandOver(*CurrentJob);
@@ -244,26 +351,85 @@ void TPrinter::FinishJob() {
 
 void TPrinter::HandOver(Job& job) {
   const TCupsLibrary& cups = job.Cups;
+  http_t* http = Http();
   cups_dest_t* dest = Selected->Dest;
-  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, job.Info, job.Id, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
-                                 1) != HTTP_STATUS_CONTINUE) {
-    const EPrinter refusal = Refusal(cups);
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.Id);
-    throw refusal;
+  // A failure with the scheduler still answering leaves no half job behind;
+  // one that does not answer any more is not asked again.
+  const auto failWith = [&](const EPrinter& error) {
+    if (!Silent()) Cancel(job.Id);
+    Fail(error);
+  };
+  {
+    TExchange exchange(*this);
+    if (cups.cupsStartDestDocument(http, dest, job.Info, job.Id, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE)
+      failWith(ExchangeError());
   }
+  if (!Upload(job)) failWith(ExchangeError());
+  TExchange exchange(*this);
+  if (Refused(cups.cupsFinishDestDocument(http, dest, job.Info))) failWith(ExchangeError());
+}
+
+bool TPrinter::Upload(Job& job) {
+  const TCupsLibrary& cups = job.Cups;
+  http_t* http = Link->Http;
   const QByteArray& document = job.Document.data();
-  bool written = true;
-  for (qsizetype sent = 0; written && sent < document.size(); sent += HandOverChunk) {
+  qsizetype sent = 0;
+  enum class TState { Sending, Sent, Answered, Failed } state = TState::Sending;
+  TExchange exchange(*this);
+
+  // One piece; after the last, the end of the document, whose answer is then awaited.
+  const auto sendPiece = [&] {
     const auto piece = static_cast<std::size_t>(std::min(HandOverChunk, document.size() - sent));
-    written = cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
-    QCoreApplication::processEvents();
+    SilentMs = 0;
+    Uploading = true;
+    const bool written =
+        cups.cupsWriteRequestData(http, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
+    Uploading = false;
+    if (!written) return TState::Failed;
+    sent += static_cast<qsizetype>(piece);
+    if (sent < document.size()) return TState::Sending;
+    return cups.httpWrite2(http, "", 0) < 0 ? TState::Failed : TState::Sent;
+  };
+
+  // Driven by the event loop, so that the job goes on inside any window's own
+  // loop: a box opened meanwhile does not hold it back.
+  {
+    QEventLoop loop;
+    QSocketNotifier writable(cups.httpGetFd(http), QSocketNotifier::Write);
+    QSocketNotifier readable(cups.httpGetFd(http), QSocketNotifier::Read);
+    readable.setEnabled(false);
+    QTimer silence;
+    silence.setSingleShot(true);
+    const auto end = [&](TState reached) {
+      state = reached;
+      writable.setEnabled(false);
+      readable.setEnabled(false);
+      silence.stop();
+      loop.quit();
+    };
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+      // Nothing went through or came back for the whole patience.
+      GaveUp = true;
+      end(TState::Failed);
+    });
+    QObject::connect(&writable, &QSocketNotifier::activated, &loop, [&] {
+      writable.setEnabled(false);
+      state = sendPiece();
+      if (state == TState::Failed) return end(state);
+      silence.start(Patience);
+      if (state == TState::Sending) return writable.setEnabled(true);
+      if (cups.httpGetReady(http) > 0) return end(TState::Answered);
+      readable.setEnabled(true);
+    });
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] { end(TState::Answered); });
+    silence.start(Patience);
+    loop.exec();
   }
-  // The scheduler's answer to the document also says why a piece did not go through.
-  if (Refused(cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, job.Info)) || !written) {
-    const EPrinter refusal = Refusal(cups);
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job.Id);
-    throw refusal;
-  }
+  // The program began to end and stopped every event loop: the rest goes up
+  // here, libcups waiting in its own way.
+  while (state == TState::Sending) state = sendPiece();
+  return state != TState::Failed;
 }
 
 TPrinter& SharedPrinter() {

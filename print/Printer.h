@@ -1,7 +1,10 @@
 // The process-wide printer: the default CUPS destination, the program's own
 // copy of its job settings, and one-page jobs drawn by Qt into a PDF that is
-// handed to CUPS while the program goes on handling its events. libcups is
-// loaded at the first call that needs it (CupsLibrary.h).
+// handed to CUPS. Every exchange with the scheduler goes over the printer's
+// own connection and lets the program handle its events meanwhile; the
+// document goes up in pieces driven by the event loop, so that a window
+// opened meanwhile does not hold the job back. libcups is loaded at the first
+// call that needs it (CupsLibrary.h).
 #pragma once
 
 #include "print/EPrinter.h"
@@ -14,6 +17,7 @@
 #include <string>
 
 struct TCupsLibrary;
+typedef struct _http_s http_t;
 
 enum TPageOrientation { orPortrait = 0, orLandscape = 1 };
 
@@ -43,6 +47,10 @@ public:
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
+  // How long an exchange may wait without any answer from the scheduler
+  // before the print fails with the system's time-out error.
+  void SetPatience(int milliseconds) { Patience = milliseconds; }
+
   // Selects CUPS's default destination at the first call of the run and stores
   // the orientation into the job settings for the next job. Throws EPrinter
   // when libcups cannot be loaded; the next call tries again.
@@ -50,25 +58,44 @@ public:
   // Opens a one-page job with an empty title on the selected printer.
   void StartJob();
   // Ends the page and hands the job to CUPS; the job no longer runs afterwards,
-  // whether the hand-over succeeded or not.
+  // whether the hand-over succeeded or not. Returns once the scheduler has
+  // answered and every window opened meanwhile has closed again.
   void FinishJob();
-  // True from StartJob to the end of FinishJob, the hand-over included.
-  bool Printing() const { return CurrentJob != nullptr; }
+  // True while an exchange with the scheduler is under way and from StartJob
+  // to the end of FinishJob: a print asked for meanwhile fails.
+  bool Printing() const { return Exchanging || CurrentJob != nullptr; }
   // The page of the running job.
   TPrinterCanvas& Canvas();
 
 private:
+  struct Connection;
   struct Destination;
   struct Job;
+  class TExchange;
   const TCupsLibrary& Cups();
+  http_t* Http();
   void SelectDefaultPrinter();
   void HandOver(Job& job);
+  bool Upload(Job& job);
+  void Cancel(int jobId);
+  [[noreturn]] void Fail(const EPrinter& error);
+  // The scheduler stopped answering during the last exchange.
+  bool Silent() const;
+  // What the last exchange failed with: the time-out, or what CUPS said.
+  EPrinter ExchangeError() const;
+  static int StillWaiting(http_t* http, void* printer);
 
   std::string CupsFile;
-  // Before the destination and the job, which are freed through it.
+  int Patience = 30000;
+  // Before the connection, the destination and the job, which are freed through it.
   std::unique_ptr<const TCupsLibrary> FCups;
+  std::unique_ptr<Connection> Link;
   std::unique_ptr<Destination> Selected;
   std::unique_ptr<Job> CurrentJob;
+  bool Exchanging = false;
+  bool Uploading = false;
+  int SilentMs = 0;     // how long the exchange under way has waited without an answer
+  bool GaveUp = false;  // the last exchange waited the whole patience
 };
 
 // The one printer object of the process, made at the first call.

@@ -5,11 +5,18 @@
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
 
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QWindow>
+#include <QTimer>
 
 #include <cstdint>
 
 namespace {
+
+// How long the image waits for the window to be active again.
+constexpr int ActivationPatienceMs = 300;
 
 // Pixels of a screen at pixelsPerInch, in dots of a printer at printerDpi,
 // rounded to the nearest dot, halves upward.
@@ -27,10 +34,22 @@ void TMainForm::SpeedButtonPrintClick() {
 }
 
 QImage TMainForm::CaptureClientImage() {
-  // The controls draw themselves into the image, so parts of the window that
-  // are covered or off the screen come out whole, and nothing that merely
-  // lies over the window does.
-  return ClientCanvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The window becomes active again once the question box has closed, and
+  // only an active window shows the focus cue: the image waits for that
+  // moment, a short while at most.
+  if (!isActiveWindow()) {
+    QEventLoop activation;
+    QTimer::singleShot(ActivationPatienceMs, &activation, &QEventLoop::quit);
+    connect(qApp, &QGuiApplication::focusWindowChanged, &activation, [this, &activation] {
+      if (isActiveWindow()) activation.quit();
+    });
+    activation.exec();
+  }
+  // The client area as it stands: a narrowed window gives what it shows, at
+  // its scroll position, with its scroll bars. The controls draw themselves
+  // into the image, so parts of the window that are covered or off the
+  // screen come out whole, and nothing that merely lies over the window does.
+  return grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void TMainForm::PrintWindowImage() {
