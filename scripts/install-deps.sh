@@ -15,7 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
-  cups-daemon cups-client poppler-utils
+  cups-daemon cups-client cups-common poppler-utils
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
 )
 
