@@ -340,12 +340,10 @@ TEST_F(PrintWindow, TheFocusFrameOnScreenIsOnThePage) {
   window.EditLargeurHaut->setFocus();
   ASSERT_NE(window.CaptureClientImage().copy(button), shown.copy(button));
   // ...and on the page, which shows the window as it stood.
-  const QImage printed = EmbeddedImage(pdf);
-  EXPECT_EQ(printed.copy(button), shown.copy(button));
-  EXPECT_EQ(printed, shown);
+  EXPECT_EQ(EmbeddedImage(pdf), shown);
 }
 
-// Input posted as the system would, handled whenever the event loop turns.
+// Input posted to a control: it is handled once the event loop turns again.
 void PostKey(QWidget* target, Qt::Key key, const QString& text) {
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
