@@ -340,12 +340,10 @@ TEST_F(PrintWindow, TheFocusFrameOnScreenIsOnThePage) {
   window.EditLargeurHaut->setFocus();
   ASSERT_NE(window.CaptureClientImage().copy(button), shown.copy(button));
   // ...and on the page, which shows the window as it stood.
-  const QImage printed = EmbeddedImage(pdf);
-  EXPECT_EQ(printed.copy(button), shown.copy(button));
-  EXPECT_EQ(printed, shown);
+  EXPECT_EQ(EmbeddedImage(pdf), shown);
 }
 
-// Input posted as the system would, handled whenever the event loop turns.
+// Input posted to a control: it is handled once the event loop turns again.
 void PostKey(QWidget* target, Qt::Key key, const QString& text) {
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
@@ -500,7 +498,7 @@ TEST_F(PrintWindow, TheAboutBoxOpenedDuringASlowUploadDoesNotHoldTheJob) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     arrivedWhileOpen = cups.ArrivalCount() > 0;
-    if (!arrivedWhileOpen && open.elapsed() < 6000) return;
+    if (!arrivedWhileOpen && open.elapsed() < 4000) return;
     watch.stop();
     QTest::mouseClick(about.OKButton, Qt::LeftButton);
   });
@@ -526,18 +524,36 @@ TEST_F(PrintWindow, TheAboutBoxOpenedDuringASlowUploadDoesNotHoldTheJob) {
   EXPECT_EQ(Inspect(cups.WaitForArrival(jobs[0].Id).Pdf).Pages, 1);
 }
 
-// Counts the paint events a widget gets while Counting is on.
-class TPaintCounter : public QObject {
+// The paint events a widget gets from Start to Stop, and the longest time
+// without one.
+class TPaintWatch : public QObject {
 public:
-  explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  bool Counting = false;
+  explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  void Start() {
+    Watching = true;
+    Clock.start();
+  }
+  void Stop() {
+    Watching = false;
+    LongestGap = std::max(LongestGap, Clock.elapsed() - Last);
+  }
   int Count = 0;
+  qint64 LongestGap = 0;  // in milliseconds
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    Count += Counting && event->type() == QEvent::Paint;
+    if (Watching && event->type() == QEvent::Paint) {
+      ++Count;
+      LongestGap = std::max(LongestGap, Clock.elapsed() - Last);
+      Last = Clock.elapsed();
+    }
     return false;
   }
+
+private:
+  bool Watching = false;
+  QElapsedTimer Clock;
+  qint64 Last = 0;
 };
 
 TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
@@ -547,17 +563,17 @@ TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
   window.EditLargeurBas->setText("650");
   // From the question's answer to the error box, a timer asks a label to
   // repaint every 50 ms; the paints it gets show the window kept drawing.
-  TPaintCounter paints(window.LabelLargeur1);
+  TPaintWatch paints(window.LabelLargeur1);
   QTimer repaint;
   QObject::connect(&repaint, &QTimer::timeout, [&] { window.LabelLargeur1->update(); });
   const TBoxAnswer yes = [&](QWidget* box) {
     cups.Pause();
-    paints.Counting = true;
+    paints.Start();
     repaint.start(50);
     YesAnswer(box);
   };
   const TBoxAnswer errorOk = [&](QWidget* box) {
-    paints.Counting = false;
+    paints.Stop();
     repaint.stop();
     ErrorOkAnswer(box);
   };
@@ -571,6 +587,7 @@ TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
             QString::fromUtf8("Erreur système 110 : ") + QString::fromLocal8Bit(std::strerror(ETIMEDOUT)) + '.');
   EXPECT_TRUE(stillStopped) << "the print waited for the scheduler's watchdog";
   EXPECT_GE(paints.Count, 10);
+  EXPECT_LT(paints.LongestGap, 150) << "the window stopped drawing while it waited";
   EXPECT_EQ(window.EditLargeurBas->text(), "650");
   EXPECT_EQ(cups.Jobs().size(), 0u);
   EXPECT_EQ(cups.ArrivalCount(), 0);
