@@ -427,7 +427,7 @@ class SecondPrintMeanwhile : public PrintWindow, public testing::WithParamInterf
 TEST_P(SecondPrintMeanwhile, FailsAndTheFirstCompletesUnchanged) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
-  SetPatience(SharedPrinter(), 3000);
+  SharedPrinter().SetPatience(3000);
   const QImage before = window.CaptureClientImage();
   GetParam().SlowDown(cups);
   // 300 ms after the first question's answer, from a timer.
@@ -559,7 +559,7 @@ private:
 TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
-  SetPatience(SharedPrinter(), ShortPatience);
+  SharedPrinter().SetPatience(ShortPatience);
   window.EditLargeurBas->setText("650");
   // From the question's answer to the error box, a timer asks a label to
   // repaint every 50 ms; the paints it gets show the window kept drawing.
@@ -587,7 +587,9 @@ TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
             QString::fromUtf8("Erreur système 110 : ") + QString::fromLocal8Bit(std::strerror(ETIMEDOUT)) + '.');
   EXPECT_TRUE(stillStopped) << "the print waited for the scheduler's watchdog";
   EXPECT_GE(paints.Count, 10);
-  EXPECT_LT(paints.LongestGap, 150) << "the window stopped drawing while it waited";
+  // Only libcups's own wait for a "100 Continue", which hands no control
+  // back, may hold the drawing, once.
+  EXPECT_LT(paints.LongestGap, LibcupsContinueWaitMs + 150) << "the window stopped drawing while it waited";
   EXPECT_EQ(window.EditLargeurBas->text(), "650");
   EXPECT_EQ(cups.Jobs().size(), 0u);
   EXPECT_EQ(cups.ArrivalCount(), 0);

@@ -380,16 +380,17 @@ TEST_P(SchedulerStoppedBefore, TheStepWaitsHandlingEventsAndGoesOnOnceItAnswers)
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
-  SetPatience(printer, 3000);
+  printer.SetPatience(3000);
   // A timer resumes the scheduler, on time if the step handles events while
   // it waits; otherwise the timer fires late, or the scheduler's watchdog
-  // resumes it seconds later.
+  // resumes it seconds later. On time allows for libcups's own wait for a
+  // "100 Continue" at the start of each request, which hands no control back.
   bool resumedInTime = false;
   QElapsedTimer stopped;
   QTimer resume;
   resume.setSingleShot(true);
   QObject::connect(&resume, &QTimer::timeout, [&] {
-    resumedInTime = cups.Paused() && stopped.elapsed() < 400;
+    resumedInTime = cups.Paused() && stopped.elapsed() < 300 + LibcupsContinueWaitMs + 200;
     cups.Resume();
   });
   for (const TStep step : Steps) {
@@ -411,7 +412,7 @@ TEST_P(SchedulerStoppedBefore, TheStepGivesUpAfterThePatienceAndTheNextPrintWork
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
-  SetPatience(printer, ShortPatience);
+  printer.SetPatience(ShortPatience);
   for (const TStep step : Steps) {
     if (step != GetParam().Step) {
       Take(printer, step);
