@@ -128,7 +128,7 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
 
   // The page holds the window as it stood, entries included.
   ASSERT_EQ(shown.size(), QSize(902, 614));
-  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(arrival.Pdf), window), WithoutCloseButton(shown, window));
+  EXPECT_EQ(EmbeddedImage(arrival.Pdf), shown);
   // 902 pixels at 96 per inch are 9.4 inches: 5637.5 dots at 600 dpi and
   // 2818.75 at 300, both rounded up to 9.3967 inches.
   EXPECT_EQ(window.PixelsPerInch, 96);
