@@ -3,18 +3,20 @@
 # Idempotent: asks apt only for what dpkg does not already list as installed.
 set -euo pipefail
 
-# The program alone (run.sh: the "program" preset, without tests).
+# The program alone (run.sh: the "program" preset, without tests), with Qt's
+# own French texts, which the program loads at run time.
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libfontconfig-dev
+  fonts-liberation libfontconfig-dev libxcb1-dev qt6-translations-l10n
 )
 # The tests, the benchmarks (Xlib for the start-up measure), the sanitizer
-# build and the fuzz targets (clang with its libFuzzer runtime).
+# build and the fuzz targets (clang with its libFuzzer runtime), and a window
+# manager for the tests of the program on a desktop.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox
   cups-daemon cups-client cups-common poppler-utils
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
 )
