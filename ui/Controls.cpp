@@ -109,8 +109,9 @@ void TLabel::Announce() {
   const QString caption = text();
   const qsizetype first = caption.startsWith(QLatin1Char('-')) ? 1 : 0;
   const bool value = first < caption.size() && caption.at(first).isDigit();
+  const QString unit = value && !Unit.isEmpty() ? QLatin1Char(' ') + Unit : QString();
   // Setting the name tells screen readers that it changed.
-  setAccessibleName(Measure + QStringLiteral(" : ") + caption + (value && !Unit.isEmpty() ? QLatin1Char(' ') + Unit : QString()));
+  setAccessibleName(Measure + QStringLiteral(" : ") + caption + unit);
 }
 
 void TLabel::SetColor(QRgb color) { SetColorInEveryGroup(this, QPalette::Window, color); }
@@ -198,18 +199,17 @@ QChar TBitBtn::Accelerator() const {
   return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
 }
 
+int TBitBtn::CaptionWidth() const { return fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&'))); }
+
 QRect TBitBtn::GlyphRect() const {
-  const int captionWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
   const QSize glyph = iconSize();
-  const int left = (width() - (glyph.width() + Spacing + captionWidth)) / 2;
+  const int left = (width() - (glyph.width() + Spacing + CaptionWidth())) / 2;
   return QRect(QPoint(left, (height() - glyph.height()) / 2), glyph);
 }
 
 QRect TBitBtn::CaptionRect() const {
-  const QRect glyph = GlyphRect();
-  const int captionWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
   const int lineHeight = fontMetrics().height();
-  return QRect(glyph.right() + 1 + Spacing, (height() - lineHeight) / 2, captionWidth, lineHeight);
+  return QRect(GlyphRect().right() + 1 + Spacing, (height() - lineHeight) / 2, CaptionWidth(), lineHeight);
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {

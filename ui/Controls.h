@@ -155,6 +155,9 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+private:
+  int CaptionWidth() const;
 };
 
 // A bevelled panel; docked at the top it follows its parent's width.

@@ -89,7 +89,7 @@ struct TControlLook {
   QImage (*Picture)() = nullptr;  // picture or glyph
   const char* Hint = "";
   const char* Shortcut = "";  // a tool button's key anywhere in its window ("F9")
-  const char* Role = "";  // what the control shows, for screen readers
+  const char* Role = "";      // what the control shows, for screen readers
   // A label that shows a figure: the unit after its value, "" where the text
   // carries it; null for any other label.
   const char* Unit = nullptr;

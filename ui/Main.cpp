@@ -144,8 +144,7 @@ TWindowPlace TMainForm::OpeningPlace(QRect screen, QRect area, QMargins frame) {
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
-  static const bool frameAccessible = (QAccessible::installFactory(FrameAccessible), true);
-  Q_UNUSED(frameAccessible);
+  [[maybe_unused]] static const bool frameAccessible = (QAccessible::installFactory(FrameAccessible), true);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8("Réalisation d'un pravolin"));
   setFont(MakeFont(FormFont));

@@ -1,5 +1,7 @@
 // The main window in use: the calculator button, the mode group, the key rule
-// of the six length fields and the About button, driven through the window.
+// of the six length fields, Alt in a field, the About button, the tool
+// buttons' keys and the figures a screen reader hears, driven through the
+// window.
 #include <QClipboard>
 #include <QRadioButton>
 #include <QSignalSpy>

@@ -1,5 +1,7 @@
-// The main window as it opens: every control's class, place, colours, font
-// and text, the labels' growth, the scroll bars, the focus and the keys.
+// The main window as it opens: where it opens, every control's class, place,
+// colours, font and text, the crisp text, the close button's glyph and
+// caption, the labels' growth, the scroll bars, the focus and the keys, and
+// what screen readers read of the fields and figures.
 #include <QAccessible>
 #include <QFontInfo>
 #include <QRadioButton>
