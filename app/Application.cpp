@@ -61,7 +61,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   // back as its display name; setting the display name itself would make the
   // window system add it to every window's caption.
   setApplicationName(FTitle);
-  setDesktopFileName(QStringLiteral("pravolin"));
+  setDesktopFileName(QStringLiteral("io.github.quellamor.Pravolin"));
   setWindowIcon(ApplicationIcon());
   setStyle(QStringLiteral("Windows"));
   setPalette(ClassicPalette());
