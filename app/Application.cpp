@@ -1,10 +1,13 @@
 #include "app/Application.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -57,11 +60,15 @@ QString StartupFailureText(const QString& kind, const QString& module, const voi
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), FHints(this) {
   FTitle = ProgramTitle(applicationFilePath());
-  // The title goes in the application's name, which the message boxes read
-  // back as its display name; setting the display name itself would make the
-  // window system add it to every window's caption.
-  setApplicationName(FTitle);
-  setDesktopFileName(QStringLiteral("io.github.quellamor.Pravolin"));
+  SetApplicationTitle(FTitle);
+  // The program's identity on the desktop is its own, whatever its file is
+  // named: X11's window class is the application's name, and its instance,
+  // unless the user names one, would be the file's name; the Wayland app id
+  // is the desktop file's name. Qt reads them when it makes the first window.
+  setApplicationName(QString::fromLatin1(WindowClass));
+  if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", DesktopId);
+  setDesktopFileName(QString::fromLatin1(DesktopId));
+  LoadQtTranslations();
   setWindowIcon(ApplicationIcon());
   setStyle(QStringLiteral("Windows"));
   setPalette(ClassicPalette());
@@ -74,6 +81,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
 TApplication::~TApplication() {
   DestroyForms();
   SetErrorDisplay(nullptr);
+}
+
+void TApplication::LoadQtTranslations() {
+  // The texts of Qt's own menus and dialogs, such as an entry field's context
+  // menu, in French whatever the user's language: the program speaks French
+  // only.
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (QtTranslations.load(QStringLiteral("qtbase_fr"), folder))
+    installTranslator(&QtTranslations);
+  else
+    std::fprintf(stderr, "Traductions de Qt introuvables dans %s : les menus de Qt resteront en anglais\n",
+                 qPrintable(QDir::toNativeSeparators(folder)));
 }
 
 void TApplication::ReadRegionalSettings() {
@@ -117,6 +136,7 @@ void TApplication::Adopt(QWidget* form, std::function<void()> forget) {
   if (!MainWindow) {
     MainWindow = form;
     form->installEventFilter(this);
+    SetMainWindow(form);
   }
   Forms.push_back({form, std::move(forget)});
 }

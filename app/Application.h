@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 #include <functional>
@@ -15,6 +16,12 @@ class TApplication : public QApplication {
   Q_OBJECT
 
 public:
+  // The program's names for the desktop: its X11 window class (and, in lower
+  // case, the instance), and the name of its desktop file, which is also its
+  // Wayland app id.
+  static constexpr const char* WindowClass = "Pravolin";
+  static constexpr const char* DesktopId = "pravolin";
+
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
@@ -50,11 +57,13 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void LoadQtTranslations();
   void Adopt(QWidget* form, std::function<void()> forget);
   void DestroyForms();
   void ShowStartupFailure(std::exception_ptr error);
 
   QString FTitle;
+  QTranslator QtTranslations;
   THintController FHints;
   QWidget* MainWindow = nullptr;
   struct TOwnedForm {

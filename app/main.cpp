@@ -1,13 +1,20 @@
-// The program's entry: the application object, then the main window and the
-// About box, then the event loop.
+// The program's entry: the display checked, the application object, then the
+// main window and the About box, then the event loop.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <future>
+#include <string>
 
 #include "app/Application.h"
+#include "app/Display.h"
 #include "app/Forms.h"
 
 int main(int argc, char* argv[]) {
+  if (const std::string failure = DisplayFailure(argc, argv); !failure.empty()) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+  }
   // Qt's font database first waits for fontconfig to read its configuration
   // and font cache; reading it on another core while Qt connects to the
   // display takes that wait off the start-up. Nothing of the program runs

@@ -12,12 +12,14 @@
 // The functions of libcups the printer calls, each under its own name.
 #define PRAVOLIN_CUPS_FUNCTIONS(X)                                                                 \
   X(cupsAddOption) X(cupsCancelDestJob) X(cupsCopyDest) X(cupsCopyDestInfo) X(cupsCreateDestJob)   \
-  X(cupsEncryption) X(cupsFindDestDefault) X(cupsFinishDestDocument) X(cupsFreeDestInfo)           \
-  X(cupsFreeDests) X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) X(cupsGetNamedDest)        \
+  X(cupsEncryption) X(cupsFindDestDefault) X(cupsFreeDestInfo) X(cupsGetResponse)                 \
+  X(cupsFreeDests) X(cupsGetDestMediaByName) X(cupsGetNamedDest)                                   \
   X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDestDocument)  \
   X(cupsWriteRequestData) X(httpAddrFamily) X(httpAddrFreeList) X(httpAddrGetList)                 \
   X(httpAddrLength) X(httpClose) X(httpConnect2) X(httpError) X(httpGetFd) X(httpGetReady)         \
-  X(httpSetTimeout) X(httpWrite2) X(ippGetResolution) X(ippGetString) X(ippGetValueTag) X(ippPort) \
+  X(httpIsEncrypted)                                                                               \
+  X(httpSetTimeout) X(httpWrite2) X(ippDelete) X(ippGetResolution) X(ippGetStatusCode)              \
+  X(ippGetString) X(ippGetValueTag) X(ippPort)                                                     \
   X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForPWG)
 
 struct TCupsLibrary {

@@ -30,9 +30,10 @@ const char* const NoJob = "Aucune impression en cours";
 
 // Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
 constexpr int FallbackDpi = 300;
-// Size of the pieces the document is handed over in, each when the
-// connection can take it.
+// Size of the pieces the document is handed over in, as the connection can
+// take them; at most SendRounds pieces go at each turn of the event loop.
 constexpr qsizetype HandOverChunk = 4096;
+constexpr int SendRounds = 16;
 // While libcups waits for the scheduler, it calls the printer back this often
 // to let the program handle its events.
 constexpr int WaitStepMs = 25;
@@ -224,7 +225,11 @@ http_t* TPrinter::Http() {
 
 bool TPrinter::Silent() const { return GaveUp || (Link && FCups->httpError(Link->Http) == ETIMEDOUT); }
 
-EPrinter TPrinter::ExchangeError() const { return Silent() ? SystemError(ETIMEDOUT) : Refusal(*FCups); }
+EPrinter TPrinter::ExchangeError() const {
+  if (Silent()) return SystemError(ETIMEDOUT);
+  if (UploadError != 0) return SystemError(UploadError);
+  return Refusal(*FCups);
+}
 
 void TPrinter::Fail(const EPrinter& error) {
   // The connection may stand in the middle of a request: the next exchange
@@ -367,37 +372,72 @@ void TPrinter::HandOver(Job& job) {
   }
   if (!Upload(job)) failWith(ExchangeError());
   TExchange exchange(*this);
-  if (Refused(cups.cupsFinishDestDocument(http, dest, job.Info))) failWith(ExchangeError());
+  // The scheduler's answer to the document, read here rather than through
+  // cupsFinishDestDocument: that one reports the last error libcups saw, so a
+  // connection closed without any answer would pass for success.
+  ipp_t* answer = cups.cupsGetResponse(http, "/");
+  if (!answer) {
+    if (Silent()) failWith(SystemError(ETIMEDOUT));
+    const int error = cups.httpError(http);
+    failWith(SystemError(error != 0 ? error : ECONNRESET));
+  }
+  const ipp_status_t status = cups.ippGetStatusCode(answer);
+  cups.ippDelete(answer);
+  if (Refused(status)) failWith(Refusal(cups));
 }
 
 bool TPrinter::Upload(Job& job) {
   const TCupsLibrary& cups = job.Cups;
   http_t* http = Link->Http;
+  const int fd = cups.httpGetFd(http);
   const QByteArray& document = job.Document.data();
-  qsizetype sent = 0;
+  qsizetype sent = 0;  // of the document, framed into pieces
+  QByteArray pending;  // framed bytes the connection has not taken yet
   enum class TState { Sending, Sent, Answered, Failed } state = TState::Sending;
   TExchange exchange(*this);
+  UploadError = 0;
 
-  // One piece; after the last, the end of the document, whose answer is then awaited.
-  const auto sendPiece = [&] {
-    const auto piece = static_cast<std::size_t>(std::min(HandOverChunk, document.size() - sent));
-    SilentMs = 0;
-    Uploading = true;
-    const bool written =
-        cups.cupsWriteRequestData(http, document.constData() + sent, piece) == HTTP_STATUS_CONTINUE;
-    Uploading = false;
-    if (!written) return TState::Failed;
-    sent += static_cast<qsizetype>(piece);
-    if (sent < document.size()) return TState::Sending;
-    return cups.httpWrite2(http, "", 0) < 0 ? TState::Failed : TState::Sent;
+  // Hands the connection what it takes now without waiting, as pieces of the
+  // chunked body that libcups began; libcups ends the body itself. A
+  // connection through TLS takes its pieces through libcups, which may wait
+  // for it, handling events meanwhile.
+  const bool raw = !cups.httpIsEncrypted(http);
+  const auto sendSome = [&] {
+    for (int round = 0; round < SendRounds; ++round) {
+      if (pending.isEmpty()) {
+        if (sent == document.size()) return cups.httpWrite2(http, "", 0) < 0 ? TState::Failed : TState::Sent;
+        const qsizetype piece = std::min(HandOverChunk, document.size() - sent);
+        if (!raw) {
+          SilentMs = 0;
+          Uploading = true;
+          const bool written = cups.cupsWriteRequestData(http, document.constData() + sent,
+                                                         static_cast<std::size_t>(piece)) == HTTP_STATUS_CONTINUE;
+          Uploading = false;
+          if (!written) return TState::Failed;
+          sent += piece;
+          continue;
+        }
+        pending = QByteArray::number(piece, 16) + "\r\n" + document.mid(sent, piece) + "\r\n";
+        sent += piece;
+      }
+      const ssize_t taken = ::send(fd, pending.constData(), static_cast<std::size_t>(pending.size()),
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (taken < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return TState::Sending;
+        UploadError = errno;
+        return TState::Failed;
+      }
+      pending.remove(0, taken);
+    }
+    return TState::Sending;
   };
 
   // Driven by the event loop, so that the job goes on inside any window's own
   // loop: a box opened meanwhile does not hold it back.
   {
     QEventLoop loop;
-    QSocketNotifier writable(cups.httpGetFd(http), QSocketNotifier::Write);
-    QSocketNotifier readable(cups.httpGetFd(http), QSocketNotifier::Read);
+    QSocketNotifier writable(fd, QSocketNotifier::Write);
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
     readable.setEnabled(false);
     QTimer silence;
     silence.setSingleShot(true);
@@ -415,9 +455,10 @@ bool TPrinter::Upload(Job& job) {
     });
     QObject::connect(&writable, &QSocketNotifier::activated, &loop, [&] {
       writable.setEnabled(false);
-      state = sendPiece();
+      const qsizetype before = sent - pending.size();
+      state = sendSome();
       if (state == TState::Failed) return end(state);
-      silence.start(Patience);
+      if (sent - pending.size() != before || state == TState::Sent) silence.start(Patience);
       if (state == TState::Sending) return writable.setEnabled(true);
       if (cups.httpGetReady(http) > 0) return end(TState::Answered);
       readable.setEnabled(true);
@@ -427,8 +468,15 @@ bool TPrinter::Upload(Job& job) {
     loop.exec();
   }
   // The program began to end and stopped every event loop: the rest goes up
-  // here, libcups waiting in its own way.
-  while (state == TState::Sending) state = sendPiece();
+  // here, waiting for the connection each time.
+  while (state == TState::Sending) {
+    pollfd room{fd, POLLOUT, 0};
+    if (poll(&room, 1, Patience) != 1) {
+      GaveUp = true;
+      return false;
+    }
+    state = sendSome();
+  }
   return state != TState::Failed;
 }
 

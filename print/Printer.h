@@ -96,6 +96,7 @@ private:
   bool Uploading = false;
   int SilentMs = 0;     // how long the exchange under way has waited without an answer
   bool GaveUp = false;  // the last exchange waited the whole patience
+  int UploadError = 0;  // the system's error that stopped the document's upload
 };
 
 // The one printer object of the process, made at the first call.

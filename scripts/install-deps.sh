@@ -4,11 +4,12 @@
 # Idempotent: asks apt only for what dpkg does not already list as installed.
 set -euo pipefail
 
-# The program alone (run.sh: the "program" preset, without tests).
+# The program alone (run.sh: the "program" preset, without tests), with Qt's
+# own French texts, which the program loads at run time.
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libfontconfig-dev
+  fonts-liberation libfontconfig-dev libxcb1-dev qt6-translations-l10n
 )
 # The Debian package's build (scripts/build-deb.sh): the build dependencies of
 # debian/control beyond the program's own, and the tools around the build.
@@ -17,13 +18,14 @@ deb_packages=(
   libgtest-dev libgmock-dev python3 desktop-file-utils appstream man-db
 )
 # The tests, the benchmarks (Xlib for the start-up measure), the sanitizer
-# build, the fuzz targets (clang with its libFuzzer runtime) and the package's
-# tests (its build, its metadata's validators, lintian).
+# build, the fuzz targets (clang with its libFuzzer runtime), a window manager
+# for the tests of the program on a desktop, and the package's tests (its
+# build, its metadata's validators, lintian).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
-  cups-daemon cups-client poppler-utils
+  xvfb xauth xdotool x11-utils openbox
+  cups-daemon cups-client cups-common poppler-utils
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
   "${deb_packages[@]}"
 )

@@ -9,11 +9,12 @@
 #include "base/Exception.h"
 #include "ui/FormBuilder.h"
 #include "ui/MessageForm.h"
+#include "ui/Placement.h"
 
 namespace {
 
 constexpr QSize ClientSize(384, 210);
-constexpr TFontDesc BoxFont{11, false, clWindowText, 13, false};
+constexpr TFontDesc BoxFont{11, false, clWindowText, 13};
 // The middle line of the product name and the version, on which the maker
 // line is centred.
 constexpr int TextsMiddle = 164;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -91,6 +93,24 @@ TLabel::TLabel(QWidget* parent, TAlignment alignment, int lineHeight)
 void TLabel::SetCaption(const QString& caption) {
   setText(caption);
   AutoSize();
+  Announce();
+}
+
+void TLabel::SetFigure(const QString& measure, const QString& unit) {
+  Measure = measure;
+  Unit = unit;
+  setAccessibleDescription(measure);
+  Announce();
+}
+
+void TLabel::Announce() {
+  if (Measure.isEmpty()) return;
+  // A caption that is no value yet ("Calcul", "???") goes without the unit.
+  const QString caption = text();
+  const qsizetype first = caption.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const bool value = first < caption.size() && caption.at(first).isDigit();
+  // Setting the name tells screen readers that it changed.
+  setAccessibleName(Measure + QStringLiteral(" : ") + caption + (value && !Unit.isEmpty() ? QLatin1Char(' ') + Unit : QString()));
 }
 
 void TLabel::SetColor(QRgb color) { SetColorInEveryGroup(this, QPalette::Window, color); }
@@ -120,6 +140,9 @@ void TEdit::SetColor(QRgb color) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
+  // An accelerator of the window never arrives here; any other key with Alt
+  // stops here, doing nothing.
+  if (event->modifiers() & Qt::AltModifier) return;
   const QString typed = event->text();
   if (!OnKeyPress || typed.size() != 1 || typed.front().unicode() > 0xFF) {
     QLineEdit::keyPressEvent(event);
@@ -173,6 +196,44 @@ QChar TBitBtn::Accelerator() const {
   const QString caption = text();
   const qsizetype at = caption.indexOf(QLatin1Char('&'));
   return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+}
+
+QRect TBitBtn::GlyphRect() const {
+  const int captionWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+  const QSize glyph = iconSize();
+  const int left = (width() - (glyph.width() + Spacing + captionWidth)) / 2;
+  return QRect(QPoint(left, (height() - glyph.height()) / 2), glyph);
+}
+
+QRect TBitBtn::CaptionRect() const {
+  const QRect glyph = GlyphRect();
+  const int captionWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+  const int lineHeight = fontMetrics().height();
+  return QRect(glyph.right() + 1 + Spacing, (height() - lineHeight) / 2, captionWidth, lineHeight);
+}
+
+void TBitBtn::paintEvent(QPaintEvent*) {
+  // The face and the focus mark as the style draws a push button's; the
+  // label laid out here.
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  painter.drawControl(QStyle::CE_PushButtonBevel, option);
+  QPoint shift;
+  if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+    shift = QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                   style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+  const QRect glyph = GlyphRect().translated(shift);
+  painter.drawPixmap(glyph.topLeft(), icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
+  int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+  if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
+  painter.drawItemText(CaptionRect().translated(shift), flags, palette(), isEnabled(), text(), QPalette::ButtonText);
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
 }
 
 void TBitBtn::keyPressEvent(QKeyEvent* event) {

@@ -62,12 +62,17 @@ enum TAlignment { taLeftJustify, taRightJustify };
 
 // An opaque one-line label as large as its text: a right-justified label keeps
 // its right edge when the text changes, a left-justified one its left edge.
+// A label that shows a figure tells screen readers what the figure measures,
+// its value and its unit, and tells them again at each change.
 class TLabel : public QLabel {
   Q_OBJECT
 
 public:
   TLabel(QWidget* parent, TAlignment alignment, int lineHeight);
   void SetCaption(const QString& caption);
+  // What the label's figure measures, and the unit that follows a value
+  // ("" where the caption carries its unit).
+  void SetFigure(const QString& measure, const QString& unit);
   QString Caption() const { return text(); }
   TAlignment Alignment() const { return FAlignment; }
   void SetColor(QRgb color);
@@ -75,14 +80,19 @@ public:
 
 private:
   void AutoSize();
+  void Announce();
 
   TAlignment FAlignment;
   int LineHeight;
+  QString Measure;  // empty: the label shows no figure
+  QString Unit;
 };
 
 // A single-line entry field: no inner margin, its own background colour in
 // every state, grey text when disabled, and an optional key-press hook that
-// may change each typed character before the field inserts it.
+// may change each typed character before the field inserts it. A key pressed
+// with Alt is the window's accelerator or nothing: the field neither types
+// nor edits with it.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -125,19 +135,26 @@ private:
 
 enum TBitBtnKind { bkClose };
 
-// A push button with a glyph left of its caption. Of kind bkClose it reads
-// "&Fermer" and closes its window; Enter and Space while it has the focus,
-// Alt+F anywhere in the window, activate it.
+// A push button with a glyph left of its caption, Spacing pixels apart, the
+// two centred together in the button. Of kind bkClose it reads "&Fermer" and
+// closes its window; Enter and Space while it has the focus, Alt+F anywhere
+// in the window, activate it.
 class TBitBtn : public QPushButton {
   Q_OBJECT
 
 public:
+  static constexpr int Spacing = 4;
+
   TBitBtn(QWidget* parent, TBitBtnKind kind, const QPixmap& glyph);
   // The accelerator letter of the caption, lower case, or a null character.
   QChar Accelerator() const;
+  // Where the glyph and the caption's text stand while the button is up.
+  QRect GlyphRect() const;
+  QRect CaptionRect() const;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A bevelled panel; docked at the top it follows its parent's width.

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,10 +14,8 @@ QFont MakeFont(const TFontDesc& desc) {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(desc.PixelHeight);
   font.setBold(desc.Bold);
-  if (desc.Crisp) {
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-  }
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 
@@ -40,7 +39,10 @@ QWidget* MakeLabel(const TControlLook& look, QWidget* parent) {
   // label's left, such as the angle field beside the degree sign.
   label->setIndent(look.Indent);
   label->SetCaption(QString::fromUtf8(look.Text));
-  label->setAccessibleDescription(QString::fromUtf8(look.Role));
+  if (look.Unit)
+    label->SetFigure(QString::fromUtf8(look.Role), QString::fromUtf8(look.Unit));
+  else
+    label->setAccessibleDescription(QString::fromUtf8(look.Role));
   return label;
 }
 
@@ -64,6 +66,9 @@ QWidget* MakeSpeedButton(const TControlLook& look, QWidget* parent) {
   auto* button = new TSpeedButton(parent);
   button->SetGlyph(NormalGlyph(look.Picture()));
   button->SetHint(QString::fromUtf8(look.Hint));
+  // The shortcut clicks the button while its window is the active one, so
+  // never while a modal box is up.
+  button->setShortcut(QKeySequence::fromString(QString::fromLatin1(look.Shortcut), QKeySequence::PortableText));
   button->setGeometry(look.Place);
   return button;
 }

@@ -30,12 +30,12 @@ struct TFontDesc {
   bool Bold;
   QRgb Color;
   int LineHeight;  // height of one line of text
-  bool Crisp;      // drawn without smoothing, as a bitmap face
 };
 
 // Liberation Sans has the metrics of the sans-serif face the layouts are
 // drawn for; naming it directly spares a failed lookup and its fallback
-// search at start-up.
+// search at start-up. Every text of the windows is drawn the same crisp way,
+// without smoothing, as the bitmap faces of the layouts are.
 QFont MakeFont(const TFontDesc& desc);
 
 enum class TKind {
@@ -88,7 +88,11 @@ struct TControlLook {
   TAlignment Alignment = taLeftJustify;
   QImage (*Picture)() = nullptr;  // picture or glyph
   const char* Hint = "";
+  const char* Shortcut = "";  // a tool button's key anywhere in its window ("F9")
   const char* Role = "";  // what the control shows, for screen readers
+  // A label that shows a figure: the unit after its value, "" where the text
+  // carries it; null for any other label.
+  const char* Unit = nullptr;
   int Indent = 0;         // blank columns before a label's text
   bool AlignTop = false;  // a panel docked at the top, as wide as its parent
   std::span<const char* const> Items = {};  // a radio group's items

@@ -1,5 +1,7 @@
 #include "ui/Main.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -23,11 +25,11 @@
 namespace {
 
 // The window's faces at their pixel heights.
-constexpr TFontDesc FormFont{11, false, clWindowText, 13, true};
-constexpr TFontDesc ResultFont{13, false, clWindowText, 16, false};
-constexpr TFontDesc DegreeFont{16, true, clWindowText, 20, true};
-constexpr TFontDesc BlueAngleFont{16, true, clBlue, 20, true};
-constexpr TFontDesc RedAngleFont{16, true, clRed, 20, true};
+constexpr TFontDesc FormFont{11, false, clWindowText, 13};
+constexpr TFontDesc ResultFont{13, false, clWindowText, 16};
+constexpr TFontDesc DegreeFont{16, true, clWindowText, 20};
+constexpr TFontDesc BlueAngleFont{16, true, clBlue, 20};
+constexpr TFontDesc RedAngleFont{16, true, clRed, 20};
 
 const char* const ModeItems[] = {
     "Saisie des largeurs basses et hautes",
@@ -45,16 +47,16 @@ const TRow Controls[] = {
      .Look = {.Place = {0, 31, 655, 571}, .Picture = FrontViewPicture, .Role = "Vue de face du pravolin"}},
     {.Kind = TKind::Label, CONTROL(LabelLargeur1),
      .Look = {.Place = {304, 200, 36, 16}, .Font = &ResultFont, .Text = "Calcul", .Alignment = taRightJustify,
-              .Role = "Largeur intérieure sous la traverse A"}},
+              .Role = "Largeur intérieure sous la traverse A", .Unit = "mm"}},
     {.Kind = TKind::Label, CONTROL(LabelLargeur2),
      .Look = {.Place = {304, 344, 36, 16}, .Font = &ResultFont, .Text = "Calcul", .Alignment = taRightJustify,
-              .Role = "Largeur intérieure au-dessus de la barre B"}},
+              .Role = "Largeur intérieure au-dessus de la barre B", .Unit = "mm"}},
     {.Kind = TKind::Label, CONTROL(LabelHauteur),
      .Look = {.Place = {120, 304, 36, 16}, .Font = &ResultFont, .Text = "Calcul", .Alignment = taRightJustify,
-              .Role = "Longueur d'un pied"}},
+              .Role = "Longueur d'un pied", .Unit = "mm"}},
     {.Kind = TKind::Label, CONTROL(LabelLargeur3),
      .Look = {.Place = {304, 456, 36, 16}, .Font = &ResultFont, .Text = "Calcul", .Alignment = taRightJustify,
-              .Role = "Largeur intérieure sous la barre B"}},
+              .Role = "Largeur intérieure sous la barre B", .Unit = "mm"}},
     // The degree sign's first column would lie under the angle field: it stays blank.
     {.Kind = TKind::Label, CONTROL(Label1),
      .Look = {.Place = {224, 480, 7, 20}, .Color = clCaptionText, .Font = &DegreeFont, .Text = "°",
@@ -64,9 +66,10 @@ const TRow Controls[] = {
               .Role = "Coin du pravolin et ses angles de coupe"}},
     {.Kind = TKind::Label, CONTROL(Label2),
      .Look = {.Place = {768, 464, 27, 20}, .Font = &BlueAngleFont, .Text = "97°",
-              .Role = "Angle entre le pied et la traverse"}},
+              .Role = "Angle entre le pied et la traverse", .Unit = ""}},
     {.Kind = TKind::Label, CONTROL(Label3),
-     .Look = {.Place = {792, 376, 31, 20}, .Font = &RedAngleFont, .Text = "???", .Role = "Angle composé"}},
+     .Look = {.Place = {792, 376, 31, 20}, .Font = &RedAngleFont, .Text = "???", .Role = "Angle composé",
+              .Unit = ""}},
     {.Kind = TKind::Panel, CONTROL(PanelButton), .TabOrder = 0,
      .Look = {.Place = {0, 0, 902, 31}, .AlignTop = true}},
     {.Kind = TKind::Edit, CONTROL(EditLargeurHaut), .TabOrder = 1,
@@ -97,13 +100,14 @@ const TRow Controls[] = {
     {.Kind = TKind::BitBtn, CONTROL(BitBtn1), .Parent = "PanelButton", .TabOrder = 0,
      .Look = {.Place = {8, 3, 75, 25}, .Picture = CloseGlyph}},
     {.Kind = TKind::SpeedButton, CONTROL(SpeedButtonCalcul), .Parent = "PanelButton",
-     .Look = {.Place = {88, 3, 25, 25}, .Picture = CalculGlyph, .Hint = "Calculer"},
+     .Look = {.Place = {88, 3, 25, 25}, .Picture = CalculGlyph, .Hint = "Calculer", .Shortcut = "F9"},
      .OnClick = &TMainForm::SpeedButtonCalculClick},
     {.Kind = TKind::SpeedButton, CONTROL(SpeedButtonPrint), .Parent = "PanelButton",
-     .Look = {.Place = {115, 4, 25, 25}, .Picture = PrintGlyph, .Hint = "Impression de la forme"},
+     .Look = {.Place = {115, 4, 25, 25}, .Picture = PrintGlyph, .Hint = "Impression de la forme",
+              .Shortcut = "Ctrl+P"},
      .OnClick = &TMainForm::SpeedButtonPrintClick},
     {.Kind = TKind::SpeedButton, CONTROL(SpeedButtonAbout), .Parent = "PanelButton",
-     .Look = {.Place = {144, 4, 25, 25}, .Picture = AboutGlyph, .Hint = "A Propos"},
+     .Look = {.Place = {144, 4, 25, 25}, .Picture = AboutGlyph, .Hint = "A Propos", .Shortcut = "F1"},
      .OnClick = &TMainForm::SpeedButtonAboutClick},
 };
 
@@ -119,13 +123,29 @@ void SetEntryRole(TEdit* field, bool entry) {
   field->SetColor(entry ? clYellow : clBtnFace);
 }
 
+// Screen readers meet the window as an application's frame, not as a bare
+// widget.
+QAccessibleInterface* FrameAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("TMainForm") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
 }  // namespace
 
-QPoint ScreenCenterPosition(QSize screen, QSize window) {
-  return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
+static_assert(TMainForm::ClientSize.grownBy(TMainForm::LayoutFrame) == TMainForm::OuterSize);
+
+TWindowPlace TMainForm::OpeningPlace(QRect screen, QRect area, QMargins frame) {
+  const QSize outer = frame.isNull() ? OuterSize : ClientSize.grownBy(frame);
+  const QPoint centred = screen.topLeft() + ScreenCenterPosition(screen.size(), outer);
+  if (outer.width() <= area.width() && outer.height() <= area.height()) return {centred, ClientSize};
+  return {QPoint(std::max(centred.x(), area.x()), std::max(centred.y(), area.y())),
+          ClientSize.boundedTo(area.size().shrunkBy(frame))};
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+  static const bool frameAccessible = (QAccessible::installFactory(FrameAccessible), true);
+  Q_UNUSED(frameAccessible);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8("Réalisation d'un pravolin"));
   setFont(MakeFont(FormFont));
@@ -155,13 +175,18 @@ void TMainForm::Build() {
   BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-  if (!Placed) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    move(primary->geometry().topLeft() + ScreenCenterPosition(primary->geometry().size(), OuterSize));
+void TMainForm::setVisible(bool visible) {
+  const bool first = visible && !Placed;
+  if (first) {
     Placed = true;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary->geometry(), area = primary->availableGeometry();
+    PlaceByFrame(this, LayoutFrame, [screen, area](QMargins frame) { return OpeningPlace(screen, area, frame); });
   }
-  QWidget::showEvent(event);
+  QWidget::setVisible(visible);
+  // With a window manager, showing the window makes it active; without one,
+  // nothing but the window itself does.
+  if (first) activateWindow();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
@@ -210,7 +235,7 @@ void TMainForm::SpeedButtonCalculClick() {
     case TIssue::ok:
       break;
     case TIssue::refus:
-      ShowMessage(QGuiApplication::applicationDisplayName(), QStringLiteral("Valeurs saisies incorrectes"));
+      ShowMessage(ApplicationTitle(), QStringLiteral("Valeurs saisies incorrectes"));
       break;
     case TIssue::erreur:
       ShowHandlerError(resultat.Erreur);

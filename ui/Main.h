@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
+
+#include "ui/Placement.h"
 
 class QScrollArea;
 class TAboutBox;
@@ -52,11 +56,19 @@ public:
   int PixelsPerInch;
 
   // The window's outer size in its layout, frame and title bar
-  // included, and its client area's.
+  // included, its client area's, and the frame between them.
   static constexpr QSize OuterSize{910, 641};
   static constexpr QSize ClientSize{902, 614};
+  static constexpr QMargins LayoutFrame{4, 23, 4, 4};
   // The area the controls cover; below it the window scrolls.
   static constexpr QSize LayoutExtent{897, 602};
+
+  // Where the window opens on a screen of the given geometry and available
+  // area for a frame of the given margins (none without a window manager):
+  // its outer size centred on the screen, taken from the layout where the
+  // window has no frame; when that size does not fit in the area, at the
+  // largest size that fits, its place raised into the area's top-left corner.
+  static TWindowPlace OpeningPlace(QRect screen, QRect area, QMargins frame);
 
   // The box the About button shows; the window does not own it.
   void SetAboutBox(TAboutBox* box) { About = box; }
@@ -71,8 +83,10 @@ public:
   QImage CaptureClientImage();
   void PrintWindowImage();
 
+  // The first showing places the window and activates it.
+  void setVisible(bool visible) override;
+
 protected:
-  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -84,7 +98,3 @@ private:
   bool Placed = false;
   TAboutBox* About = nullptr;
 };
-
-// Where a window of the given outer size opens on a screen of the given size:
-// centred, never past the top-left corner.
-QPoint ScreenCenterPosition(QSize screen, QSize window);

@@ -9,9 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 
-#include <algorithm>
+#include "ui/Placement.h"
 
 namespace {
 
@@ -22,29 +21,23 @@ constexpr int ButtonRowGap = 16;  // between the text and the row of buttons
 constexpr int ButtonGap = 6;
 constexpr QSize MinButtonSize(75, 23);
 
+QString Title;
+QPointer<QWidget> MainWindow;
+
+QWidget* BoxOwner() { return MainWindow ? MainWindow.data() : QApplication::activeWindow(); }
+
 }  // namespace
 
-QScreen* ProgramScreen() {
-  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
-  return QGuiApplication::primaryScreen();
-}
+void SetApplicationTitle(const QString& title) { Title = title; }
 
-void CenterOnScreen(QWidget* window) {
-  const QRect screen = ProgramScreen()->geometry();
-  // Until a window has been shown its frame is unknown; the active window's
-  // frame, drawn by the same window manager, stands in for it.
-  QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-  const QWidget* active = QApplication::activeWindow();
-  if (frame.isNull() && active && active != window) frame = active->windowHandle()->frameMargins();
-  const QSize size = window->size().grownBy(frame);
-  window->move(screen.x() + std::max(0, (screen.width() - size.width()) / 2),
-                screen.y() + std::max(0, (screen.height() - size.height()) / 2));
-}
+QString ApplicationTitle() { return Title; }
+
+void SetMainWindow(QWidget* window) { MainWindow = window; }
 
 TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon icon,
                            std::initializer_list<TButtonDesc> buttons, int defaultResult,
                            int cancelResult)
-    : QDialog(QApplication::activeWindow(), FixedDialogFrame) {
+    : QDialog(BoxOwner(), FixedDialogFrame) {
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
 

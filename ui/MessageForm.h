@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 class QPushButton;
-class QScreen;
 
 // Modal results, as the program's windows report them.
 constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
@@ -30,8 +29,8 @@ public:
     int Result;
   };
 
-  // A new box for one message, owned by the program's active window. The
-  // default button starts with the focus; Escape answers with the cancel button.
+  // A new box for one message, owned by the main window. The default button
+  // starts with the focus; Escape answers with the cancel button.
   TMessageForm(const QString& caption, const QString& text, TIcon icon,
                std::initializer_list<TButtonDesc> buttons, int defaultResult, int cancelResult);
 
@@ -48,14 +47,14 @@ private:
   QPushButton* CancelButton = nullptr;
 };
 
-// The screen that shows the program's active window, or the primary screen
-// when none of its windows is active.
-QScreen* ProgramScreen();
-
-// Places a top-level window, by its outer size, in the middle of the screen
-// that shows the program's active window (the primary screen when none is):
-// left and top are half the free width and height, never negative.
-void CenterOnScreen(QWidget* window);
+// What the shell tells the boxes at start-up: the program's title, which
+// captions the plain box and the error box, and its main window, which owns
+// every box, so that window managers keep each box with it. Before there is
+// a main window (and after it is gone) a box belongs to the active window of
+// the program, if any.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+void SetMainWindow(QWidget* window);
 
 // Runs a dialog modally for the whole program and returns the result its
 // buttons set, or mrCancel when it was closed from its title bar (or Alt+F4)

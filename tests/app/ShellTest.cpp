@@ -1,13 +1,21 @@
-// The application shell offscreen: the title rule, the error box and the loop
-// that survives it, start-up and its failure, the end of the run, the tool
-// tips' timing and the re-reading of the regional settings.
+// The application shell offscreen: the title rule and the desktop names, Qt's
+// texts in French, the display check, the error box and the loop that
+// survives it, start-up and its failure, the boxes' owner, the end of the
+// run, the tool tips' timing and the re-reading of the regional settings.
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWindow>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
+#include "app/Display.h"
 #include "app/Forms.h"
 #include "app/Hints.h"
 #include "calc/DecimalText.h"
@@ -43,6 +51,37 @@ class EOutOfResources : public Exception {
 public:
   using Exception::Exception;
   const char* ClassName() const noexcept override { return "EOutOfResources"; }
+};
+
+// Sets environment variables, a null value unsetting one, and gives them
+// their values back when it goes.
+class TEnvironment {
+public:
+  explicit TEnvironment(std::initializer_list<std::pair<const char*, QString>> values) {
+    for (const auto& [name, value] : values) {
+      Saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+      if (value.isNull())
+        qunsetenv(name);
+      else
+        qputenv(name, value.toLocal8Bit());
+    }
+  }
+  ~TEnvironment() {
+    for (const TSaved& saved : Saved) {
+      if (saved.WasSet)
+        qputenv(saved.Name, saved.Value);
+      else
+        qunsetenv(saved.Name);
+    }
+  }
+
+private:
+  struct TSaved {
+    const char* Name;
+    bool WasSet;
+    QByteArray Value;
+  };
+  std::vector<TSaved> Saved;
 };
 
 // A tool bar with two hinted buttons and some bare panel between them.
@@ -162,9 +201,63 @@ private slots:
     QCOMPARE(ProgramTitle(path), title);
   }
 
-  void theTitleCaptionsTheMessageBoxes() {
+  void theTitleCaptionsTheBoxesAndTheDesktopNamesStayThePrograms() {
     QCOMPARE(App().Title(), ProgramTitle(QCoreApplication::applicationFilePath()));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), App().Title());
+    QCOMPARE(ApplicationTitle(), App().Title());
+    // Whatever the program file's name (here the test's): the X11 window
+    // class and instance, and the desktop file, which is the Wayland app id.
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Pravolin"));
+    QCOMPARE(qgetenv("RESOURCE_NAME"), QByteArray("pravolin"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("pravolin"));
+  }
+
+  void qtsOwnMenusSpeakFrench() {
+    QLineEdit field(QStringLiteral("400"));
+    field.selectAll();
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions())
+      if (!action->isSeparator()) items << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    QCOMPARE(items, QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer",
+                                 "Tout sélectionner"}));
+  }
+
+  void aDisplayThatCannotBeOpenedIsToldInOneFrenchLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; null: not set
+    QTest::addColumn<QString>("session");   // XDG_SESSION_TYPE; null: not set
+    QTest::addColumn<QString>("display");   // DISPLAY; null: not set
+    QTest::addColumn<QString>("told");
+    const QString none, unreachable = QString::fromUtf8("Impossible d'ouvrir l'affichage « :4321 »."),
+                        unset = QString::fromUtf8("Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie.");
+    QTest::newRow("X11 by default") << QStringList() << none << none << ":4321" << unreachable;
+    QTest::newRow("X11 in an X11 session") << QStringList() << none << "x11" << ":4321" << unreachable;
+    QTest::newRow("X11 named") << QStringList() << "xcb" << none << ":4321" << unreachable;
+    QTest::newRow("X11 with its options") << QStringList() << "xcb:nomitshm" << none << ":4321" << unreachable;
+    QTest::newRow("X11 by argument") << QStringList({"-platform", "xcb"}) << "offscreen" << none << ":4321" << unreachable;
+    QTest::newRow("the display by argument") << QStringList({"--display", ":4321"}) << "xcb" << none << ":0" << unreachable;
+    QTest::newRow("no display") << QStringList() << "xcb" << none << none << unset;
+    QTest::newRow("an empty display") << QStringList() << "xcb" << none << "" << unset;
+    // Left to Qt.
+    QTest::newRow("another platform") << QStringList() << "offscreen" << none << ":4321" << "";
+    QTest::newRow("another platform by argument") << QStringList({"-platform", "offscreen"}) << "xcb" << none
+                                                  << ":4321" << "";
+    QTest::newRow("X11 and a fallback") << QStringList() << "xcb;offscreen" << none << ":4321" << "";
+    QTest::newRow("a Wayland session") << QStringList() << none << "wayland" << ":4321" << "";
+  }
+
+  void aDisplayThatCannotBeOpenedIsToldInOneFrenchLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, session);
+    QFETCH(QString, display);
+    QFETCH(QString, told);
+    const TEnvironment environment({{"QT_QPA_PLATFORM", platform}, {"XDG_SESSION_TYPE", session}, {"DISPLAY", display}});
+    std::vector<QByteArray> bytes{"Pravolin"};
+    for (const QString& argument : arguments) bytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes) argv.push_back(argument.data());
+    QCOMPARE(QString::fromStdString(DisplayFailure(int(argv.size()), argv.data())), told);
   }
 
   void theErrorBoxAddsAFullStopAfterTheFullStopsCode_data() {
@@ -246,7 +339,11 @@ private slots:
   void aFailedStartUpShowsTheApplicationErrorAndExitsWith1() {
     QFETCH(QString, message);
     QFETCH(QString, secondLine);
-    TModalAnswerer watcher;
+    bool owned = true;
+    TModalAnswerer watcher({[&owned](QWidget* box) {
+      owned = box->parentWidget() != nullptr;
+      TModalAnswerer::PressEnter(box);
+    }});
     const int code = App().Run([&] {
       App().CreateForm(MainForm);
       throw EOutOfResources(message.toLatin1().toStdString());
@@ -254,6 +351,7 @@ private slots:
     QCOMPARE(code, 1);
     QCOMPARE(MainForm, nullptr);
     QCOMPARE(watcher.Seen().size(), 1);
+    QVERIFY2(!owned, "the box of a failed start-up has no owner");
     QCOMPARE(watcher.Seen()[0].Caption, QStringLiteral("Erreur d'application"));
     QVERIFY(watcher.Seen()[0].HasIcon);
     const QStringList lines = watcher.Seen()[0].Text.split(QLatin1Char('\n'));
@@ -280,6 +378,36 @@ private slots:
     QVERIFY(visibleAfterClose);
     QCOMPARE(MainForm, nullptr);
     QCOMPARE(AboutBox, nullptr);
+  }
+
+  void everyBoxBelongsToTheMainWindowWhicheverWindowIsActive() {
+    bool otherActive = false;
+    QWidget* owner = nullptr;
+    QWidget* mainWindow = nullptr;
+    QWindow* transientParent = nullptr;
+    QWindow* mainHandle = nullptr;
+    QTimer::singleShot(0, [&] {
+      // Another window of the program is the active one, as the About box
+      // is while it shows.
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      otherActive = QTest::qWaitForWindowActive(&other);
+      TModalAnswerer watcher({[&](QWidget* box) {
+        owner = box->parentWidget();
+        transientParent = box->windowHandle()->transientParent();
+        TModalAnswerer::PressEnter(box);
+      }});
+      ShowMessage(ApplicationTitle(), QStringLiteral("Valeurs saisies incorrectes"));
+      mainWindow = MainForm;
+      mainHandle = MainForm->windowHandle();
+      MainForm->close();
+    });
+    QCOMPARE(App().Run([] { CreateForms(App()); }), 0);
+    QVERIFY(otherActive);
+    QVERIFY(owner);
+    QCOMPARE(owner, mainWindow);
+    QCOMPARE(transientParent, mainHandle);
   }
 
   void closingTheMainWindowEndsAModalShowing() {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build under a scratch prefix and checks what the desktop needs:
-# the program, a valid desktop entry and the icon in the hicolor theme.
+# the program, a valid desktop entry that names the program's window class, and
+# the icon in the hicolor theme.
 # usage: install_test.sh BUILD-DIR
 set -eu
 prefix=$(mktemp -d)
@@ -19,6 +20,7 @@ check() {
 check test -x "$prefix/bin/Pravolin"
 check desktop-file-validate "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check grep -qx 'Exec=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
+check grep -qx 'StartupWMClass=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check test -s "$prefix/share/icons/hicolor/32x32/apps/pravolin.png"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,14 +1,28 @@
-"""The real program on an X display: its window opens centred, with its
-caption and its client size, and Enter on the close button, which holds the
-focus at start-up, ends it with exit code 0.
+"""The real program on an X display without a window manager: its window
+opens centred, with its caption and its client size, active, the focus mark on
+the close button, which Enter and Alt+F end it with at once; and a copy of the
+program under another name keeps the program's window class and takes its
+title from its own name.
 
-usage: xvfb_window_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR [CASE]...
-(on a 1024x768 display; --list prints the cases)"""
+usage: xvfb_window_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR
+                           --desktop DESKTOP-FILE [CASE]...
+(on a 1024x768 display, with a session bus; --list prints the cases)"""
 import os
+import re
+import shutil
+import tempfile
 import unittest
 
+import pyatspi
+
+import accessible
 import cases
 import xwindow
+
+
+def startup_window_class(desktop_file):
+    with open(desktop_file, encoding="utf-8") as entry:
+        return re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M).group(1)
 
 
 class StartedProgram(unittest.TestCase):
@@ -32,5 +46,41 @@ class StartedProgram(unittest.TestCase):
         self.assertEqual(xwindow.wait_exit(self.process), 0)
 
 
+class StartedAlone(unittest.TestCase):
+    """With nobody to give the window the focus: the program takes it."""
+
+    def test_the_close_button_shows_its_focus_mark_and_alt_f_ends_it_at_once(self):
+        process = xwindow.start_read(cases.options.program)
+        self.addCleanup(xwindow.end, process)
+        window = xwindow.find_window(process)
+        # Keys would go to the window under the pointer if the window had no focus.
+        xwindow.move_pointer(0, 0)
+        xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 5, "the window's focus")
+        app = xwindow.wait_for(accessible.application, 20, "the program on the accessibility bus")
+        close = accessible.by_name(app, pyatspi.ROLE_PUSH_BUTTON)["Fermer"]
+        xwindow.wait_for(lambda: accessible.focused(close), 5, "the focus on the close button")
+        xwindow.keys("alt+f")
+        self.assertEqual(xwindow.wait_exit(process, timeout=3), 0)
+
+    def test_a_renamed_copy_keeps_the_window_class_and_takes_its_own_title(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        copy = os.path.join(folder, "pravolin-atelier")
+        shutil.copy(cases.options.program, copy)
+        process = xwindow.start(copy)
+        self.addCleanup(xwindow.end, process)
+        window = xwindow.find_window(process)
+        self.assertEqual(xwindow.window_class(window), ("pravolin", "Pravolin"))
+        self.assertEqual(xwindow.window_class(window)[1], startup_window_class(cases.options.desktop))
+        # The refusal box is captioned with the title, which comes from the file's name.
+        x, y = xwindow.geometry(window)[:2]
+        xwindow.click(x + 288 + 28, y + 48 + 10)
+        xwindow.keys("ctrl+a")
+        xwindow.type_text("x")
+        xwindow.keys("F9")
+        box = xwindow.find_window(process, caption="Pravolin-atelier")
+        self.assertEqual(xwindow.window_class(box), ("pravolin", "Pravolin"))
+
+
 if __name__ == "__main__":
-    cases.main("program", "capture", "out")
+    cases.main("program", "capture", "out", "desktop")

@@ -317,6 +317,24 @@ TEST(AboutBox, Layout) {
   }
 }
 
+TEST(AboutBox, EveryTextIsCrisp) {
+  // Smoothed text would leave shades between the text's colour and the box's.
+  TAboutBox box;
+  for (QLabel* libelle : {box.ProductName, box.Version, box.Copyright, box.Comments}) {
+    const QImage image = libelle->grab().toImage();
+    const QRgb fond = libelle->palette().color(QPalette::Window).rgb();
+    const QRgb texte = libelle->palette().color(QPalette::WindowText).rgb();
+    int encre = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y) | 0xFF000000;
+        EXPECT_TRUE(pixel == fond || pixel == texte) << libelle->objectName().toStdString() << " " << x << "," << y;
+        encre += pixel == texte;
+      }
+    EXPECT_GT(encre, 0) << libelle->objectName().toStdString();
+  }
+}
+
 TEST(AboutBox, PanelFrameIsALoweredRingAroundARaisedOne) {
   TAboutBox box;
   const QImage panneau = box.Panel1->grab().toImage();

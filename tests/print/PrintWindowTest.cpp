@@ -2,19 +2,31 @@
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.
 #include "print/Printer.h"
+#include "tests/print/Patience.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/PrivateCups.h"
+#include "ui/APropos.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -116,7 +128,7 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
 
   // The page holds the window as it stood, entries included.
   ASSERT_EQ(shown.size(), QSize(902, 614));
-  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(arrival.Pdf), window), WithoutCloseButton(shown, window));
+  EXPECT_EQ(EmbeddedImage(arrival.Pdf), shown);
   // 902 pixels at 96 per inch are 9.4 inches: 5637.5 dots at 600 dpi and
   // 2818.75 at 300, both rounded up to 9.3967 inches.
   EXPECT_EQ(window.PixelsPerInch, 96);
@@ -133,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(PrintWindow, PrintsTheWindow, testing::Values("600dpi",
 struct PrintFailure {
   const char* name;
   std::function<void(TPrivateCups&)> setUp;
-  const char* shown;  // the start of the error box's text, UTF-8
+  const char* shown;  // a pattern for the start of the error box's text, UTF-8
 };
 
 void PrintTo(const PrintFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -148,7 +160,8 @@ TEST_P(PrintFailures, ReachTheErrorBoxAndLeaveTheWindowAsItWas) {
 
   ASSERT_EQ(boxes.Seen().size(), 2) << boxes.Texts().toStdString();
   const QString shown = boxes.Seen()[1].Text;
-  EXPECT_TRUE(shown.startsWith(QString::fromUtf8(GetParam().shown))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QRegularExpression("^(?:" + QString::fromUtf8(GetParam().shown) + ")")))
+      << shown.toStdString();
   EXPECT_TRUE(shown.endsWith('.')) << shown.toStdString();
   EXPECT_EQ(window.EditLargeurBas->text(), "650");
   EXPECT_EQ(cups.ArrivalCount(), 0);
@@ -164,7 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
                                    cups.SetDefault("Atelier");
                                    cups.Reject("Atelier");
                                  },
-                                 "CUPS a refusé l'impression : "}),
+                                 "CUPS a refusé l'impression : "},
+                    // CUPS's French has a typographic apostrophe, and
+                    // no-break spaces inside its quotes.
+                    PrintFailure{"RejectingQueueInFrench",
+                                 [](TPrivateCups& cups) {
+                                   cups.AnswerIn("fr_FR.UTF-8");
+                                   cups.AddPrinter("Atelier");
+                                   cups.SetDefault("Atelier");
+                                   cups.Reject("Atelier");
+                                 },
+                                 "CUPS a refusé l'impression : "
+                                 "La destination «\u00A0Atelier\u00A0» n'accepte pas de tâche\\.$"},
+                    // The scheduler dies once the document is in, before it
+                    // says so; the queue keeps its jobs without printing
+                    // them, so nothing arrives before it dies.
+                    PrintFailure{"JobLostAfterItsUpload",
+                                 [](TPrivateCups& cups) {
+                                   cups.AddPrinter("Atelier", A4At600);
+                                   cups.SetDefault("Atelier");
+                                   cups.Disable("Atelier");
+                                   cups.KillBeforeUploadAnswer();
+                                 },
+                                 "CUPS a refusé l'impression : |Erreur système \\d+ : "}),
     [](const testing::TestParamInfo<PrintFailure>& test) { return std::string(test.param.name); });
 
 TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
@@ -194,6 +229,370 @@ TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
   const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
   EXPECT_EQ(Inspect(pdf).Pages, 1);
   EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(shown, window));
+}
+
+// The page is the printer's default medium, landscape, and the window lies on
+// it from its top-left corner at its screen size, cut off where the page ends.
+struct TPageCase {
+  const char* Name;
+  std::function<void(TPrivateCups&)> AddPrinter;  // the queue "Atelier"
+  double WidthPoints, HeightPoints;                // the landscape page
+};
+
+void PrintTo(const TPageCase& page, std::ostream* out) { *out << page.Name; }
+
+constexpr double A4Long = 297 / 25.4 * 72, A4Short = 210 / 25.4 * 72, A5Short = 148 / 25.4 * 72;
+
+class PageSizes : public PrintWindow, public testing::WithParamInterface<TPageCase> {};
+
+TEST_P(PageSizes, ThePrintersDefaultMediumHoldsTheWindowAtItsScreenSize) {
+  GetParam().AddPrinter(cups);
+  cups.SetDefault("Atelier");
+  TModalAnswerer boxes({YesAnswer});
+  ClickPrint();
+  const QImage shown = window.CaptureClientImage();
+
+  ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+  const TPdfFacts page = Inspect(pdf);
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_EQ(page.Rotation, 0);
+  EXPECT_NEAR(page.WidthPoints, GetParam().WidthPoints, 1);
+  EXPECT_NEAR(page.HeightPoints, GetParam().HeightPoints, 1);
+
+  const QImage rendered = Render(pdf, 96);
+  const QSize overlap = rendered.size().boundedTo(shown.size()) - QSize(2, 2);
+  EXPECT_LT(MeanDifference(rendered, shown, QRect(QPoint(0, 0), overlap)), 8.0);
+  // On a page wider than 9.4 inches, the image ends there.
+  if (page.WidthPoints > 9.4 * 72) {
+    EXPECT_EQ(RightEdgeAt1200Dpi(pdf), 11276);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintWindow, PageSizes,
+    testing::Values(TPageCase{"DriverA4", [](TPrivateCups& cups) { cups.AddPpdPrinter("Atelier"); }, A4Long, A4Short},
+                    TPageCase{"DriverA5", [](TPrivateCups& cups) { cups.AddPpdPrinter("Atelier", {"PageSize=A5"}); },
+                              A4Short, A5Short},
+                    TPageCase{"DriverLetter",
+                              [](TPrivateCups& cups) { cups.AddPpdPrinter("Atelier", {"PageSize=Letter"}); }, 792, 612},
+                    // The user's own media wins over the driver's default.
+                    TPageCase{"UsersMediaOverTheDrivers",
+                              [](TPrivateCups& cups) {
+                                cups.AddPpdPrinter("Atelier");
+                                cups.SetUserOption("Atelier", "media=A5");
+                              },
+                              A4Short, A5Short},
+                    // A queue without a driver names no media.
+                    TPageCase{"RawQueueWithoutMedia",
+                              [](TPrivateCups& cups) {
+                                cups.AddPrinter("Atelier", {"printer-resolution-default=600dpi"});
+                              },
+                              A4Long, A4Short}),
+    [](const testing::TestParamInfo<TPageCase>& test) { return std::string(test.param.Name); });
+
+TEST_F(PrintWindow, ANarrowedWindowPrintsItsClientAreaAsShown) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  window.resize(600, 400);
+  auto* scroller = window.findChild<QScrollArea*>();
+  ASSERT_TRUE(scroller);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->horizontalScrollBar()->isVisible(); }));
+  ASSERT_TRUE(scroller->verticalScrollBar()->isVisible());
+  scroller->horizontalScrollBar()->setValue(120);
+  scroller->verticalScrollBar()->setValue(90);
+  TModalAnswerer boxes({YesAnswer});
+  ClickPrint();
+  QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
+  ASSERT_EQ(shown.size(), QSize(600, 400));
+  const QByteArray pdf = cups.WaitForArrival(cups.Jobs().at(0).Id).Pdf;
+  // The visible part at the scroll position, the scroll bars included, the
+  // close button left out (its focus frame is another matter).
+  QImage printed = EmbeddedImage(pdf);
+  ASSERT_EQ(printed.size(), QSize(600, 400));
+  const QRect button(window.BitBtn1->mapTo(&window, QPoint(0, 0)), window.BitBtn1->size());
+  QPainter(&printed).fillRect(button, Qt::black);
+  QPainter(&shown).fillRect(button, Qt::black);
+  EXPECT_EQ(printed, shown);
+  // 600 by 400 pixels at 96 per inch, from the page's corner, white past them.
+  const QImage rendered = Render(pdf, 96);
+  EXPECT_LT(MeanDifference(rendered, shown, QRect(0, 0, 598, 398)), 8.0);
+  EXPECT_EQ(rendered.pixel(603, 200), qRgb(255, 255, 255));
+  EXPECT_EQ(rendered.pixel(300, 403), qRgb(255, 255, 255));
+}
+
+TEST_F(PrintWindow, TheFocusFrameOnScreenIsOnThePage) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  TModalAnswerer boxes({YesAnswer});
+  ClickPrint();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(window.BitBtn1->hasFocus());
+  const QImage shown = window.CaptureClientImage();
+  const QByteArray pdf = cups.WaitForArrival(cups.Jobs().at(0).Id).Pdf;
+
+  // The close button has its dotted frame on the screen...
+  const QRect button(window.BitBtn1->mapTo(window.ClientCanvas(), QPoint(0, 0)), window.BitBtn1->size());
+  window.EditLargeurHaut->setFocus();
+  ASSERT_NE(window.CaptureClientImage().copy(button), shown.copy(button));
+  // ...and on the page, which shows the window as it stood.
+  EXPECT_EQ(EmbeddedImage(pdf), shown);
+}
+
+// Input posted to a control: it is handled once the event loop turns again.
+void PostKey(QWidget* target, Qt::Key key, const QString& text) {
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void PostClick(QWidget* target) {
+  const QPointF at = QRectF(target->rect()).center();
+  const QPointF global = target->mapToGlobal(at);
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+}
+
+// Large enough that the window's document (about 80 KB) takes well over a
+// second to go up, small enough that no test waits long for it.
+constexpr int SlowUpload = 40000;
+
+TEST_F(PrintWindow, KeysAndClicksDuringASlowUploadAreHandledAtOnce) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  cups.ThrottleUploads(SlowUpload);
+  // Every 50 ms while the print runs, a key typed into an entry or a click on
+  // the other mode: the time from when its timer was due to when the control
+  // had handled it.
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<qint64> delays;
+  qint64 due = 0;
+  qint64 sentAt = -1;
+  int sent = 0;
+  QTimer probe;
+  probe.setSingleShot(true);
+  probe.setTimerType(Qt::PreciseTimer);
+  const auto arm = [&] {
+    due = clock.elapsed() + 50;
+    probe.start(50);
+  };
+  const auto handled = [&] {
+    if (sentAt < 0) return;
+    delays.push_back(clock.elapsed() - sentAt);
+    sentAt = -1;
+    arm();
+  };
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!SharedPrinter().Printing()) return arm();
+    sentAt = due;
+    if (sent++ % 2 == 0)
+      PostKey(window.EditEpaisseurTraverse, Qt::Key_5, "5");
+    else
+      PostClick(window.RadioGroup1->Item(1 - window.RadioGroup1->ItemIndex()));
+  });
+  QObject::connect(window.EditEpaisseurTraverse, &QLineEdit::textChanged, handled);
+  QObject::connect(window.RadioGroup1, &TRadioGroup::Click, handled);
+  arm();
+  TModalAnswerer boxes({YesAnswer});
+  ClickPrint();
+  probe.stop();
+
+  ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
+  EXPECT_GE(delays.size(), 8u) << "inputs handled while the print ran";
+  if (!delays.empty()) {
+    EXPECT_LT(*std::max_element(delays.begin(), delays.end()), 100);
+  }
+  EXPECT_EQ(Inspect(cups.WaitForArrival(cups.Jobs().at(0).Id).Pdf).Pages, 1);
+}
+
+// A second print asked while the first one waits for the scheduler fails,
+// and the first one goes on and prints the window as it stood.
+struct TMeanwhile {
+  const char* Name;
+  std::function<void(TPrivateCups&)> SlowDown;
+  // Whether the first print still waits where the case says.
+  std::function<bool(const TPrivateCups&)> StillWaiting;
+};
+
+void PrintTo(const TMeanwhile& meanwhile, std::ostream* out) { *out << meanwhile.Name; }
+
+class SecondPrintMeanwhile : public PrintWindow, public testing::WithParamInterface<TMeanwhile> {};
+
+TEST_P(SecondPrintMeanwhile, FailsAndTheFirstCompletesUnchanged) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  SharedPrinter().SetPatience(3000);
+  const QImage before = window.CaptureClientImage();
+  GetParam().SlowDown(cups);
+  // 300 ms after the first question's answer, from a timer.
+  QElapsedTimer sinceYes;
+  bool clickedAgain = false;
+  bool firstStillWaiting = false;
+  QTimer meanwhile;
+  QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+    if (clickedAgain || !sinceYes.isValid() || sinceYes.elapsed() < 300) return;
+    clickedAgain = true;
+    firstStillWaiting = GetParam().StillWaiting(cups);
+    ClickPrint();
+  });
+  meanwhile.start(10);
+  const TBoxAnswer firstYes = [&](QWidget* box) {
+    sinceYes.start();
+    YesAnswer(box);
+  };
+  const TBoxAnswer errorOk = [&](QWidget* box) {
+    cups.Resume();
+    ErrorOkAnswer(box);
+  };
+  TModalAnswerer boxes({firstYes, YesAnswer, errorOk});
+  ClickPrint();
+  meanwhile.stop();
+
+  ASSERT_TRUE(clickedAgain) << "no event was handled 300 ms into the first print";
+  EXPECT_TRUE(firstStillWaiting) << "the second print came once the first no longer waited";
+  ASSERT_EQ(boxes.Seen().size(), 3) << boxes.Texts().toStdString();
+  EXPECT_EQ(boxes.Seen()[1].Text, QuestionCaption);
+  EXPECT_EQ(boxes.Seen()[2].Text, "Impression en cours.");
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+  EXPECT_EQ(Inspect(pdf).Pages, 1);
+  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(before, window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintWindow, SecondPrintMeanwhile,
+    testing::Values(TMeanwhile{"DuringTheDefaultPrinterLookup", [](TPrivateCups& cups) { cups.Pause(); },
+                               [](const TPrivateCups& cups) { return cups.Paused(); }},
+                    TMeanwhile{"DuringASlowUpload", [](TPrivateCups& cups) { cups.ThrottleUploads(SlowUpload); },
+                               [](const TPrivateCups& cups) {
+                                 return SharedPrinter().Printing() && cups.ArrivalCount() == 0;
+                               }}),
+    [](const testing::TestParamInfo<TMeanwhile>& test) { return std::string(test.param.Name); });
+
+TEST_F(PrintWindow, TheAboutBoxOpenedDuringASlowUploadDoesNotHoldTheJob) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  cups.ThrottleUploads(SlowUpload);
+  TAboutBox about;
+  window.SetAboutBox(&about);
+  // The About button, clicked from a timer once the upload is under way.
+  QElapsedTimer sinceYes;
+  bool opened = false;
+  QTimer opener;
+  QObject::connect(&opener, &QTimer::timeout, [&] {
+    if (opened || !sinceYes.isValid() || sinceYes.elapsed() < 200 || !SharedPrinter().Printing()) return;
+    opened = true;
+    QTest::mouseClick(window.SpeedButtonAbout, Qt::LeftButton);
+  });
+  opener.start(10);
+  // From a timer inside the box's own loop: the job's arrival, then OK.
+  bool arrivedWhileOpen = false;
+  QElapsedTimer open;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    arrivedWhileOpen = cups.ArrivalCount() > 0;
+    if (!arrivedWhileOpen && open.elapsed() < 4000) return;
+    watch.stop();
+    QTest::mouseClick(about.OKButton, Qt::LeftButton);
+  });
+  const TBoxAnswer firstYes = [&](QWidget* box) {
+    sinceYes.start();
+    YesAnswer(box);
+  };
+  const TBoxAnswer waitForTheJob = [&](QWidget*) {
+    open.start();
+    watch.start(20);
+  };
+  TModalAnswerer boxes({firstYes, waitForTheJob});
+  ClickPrint();
+  opener.stop();
+
+  ASSERT_TRUE(opened) << "no event was handled during the upload";
+  ASSERT_EQ(boxes.Seen().size(), 2) << boxes.Texts().toStdString();
+  EXPECT_EQ(boxes.Seen()[1].Box, &about);
+  EXPECT_TRUE(arrivedWhileOpen) << "the job waited for the About box";
+  EXPECT_FALSE(about.isVisible());
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(Inspect(cups.WaitForArrival(jobs[0].Id).Pdf).Pages, 1);
+}
+
+// The paint events a widget gets from Start to Stop, and the longest time
+// without one.
+class TPaintWatch : public QObject {
+public:
+  explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  void Start() {
+    Watching = true;
+    Clock.start();
+  }
+  void Stop() {
+    Watching = false;
+    LongestGap = std::max(LongestGap, Clock.elapsed() - Last);
+  }
+  int Count = 0;
+  qint64 LongestGap = 0;  // in milliseconds
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (Watching && event->type() == QEvent::Paint) {
+      ++Count;
+      LongestGap = std::max(LongestGap, Clock.elapsed() - Last);
+      Last = Clock.elapsed();
+    }
+    return false;
+  }
+
+private:
+  bool Watching = false;
+  QElapsedTimer Clock;
+  qint64 Last = 0;
+};
+
+TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  SharedPrinter().SetPatience(ShortPatience);
+  window.EditLargeurBas->setText("650");
+  // From the question's answer to the error box, a timer asks a label to
+  // repaint every 50 ms; the paints it gets show the window kept drawing.
+  TPaintWatch paints(window.LabelLargeur1);
+  QTimer repaint;
+  QObject::connect(&repaint, &QTimer::timeout, [&] { window.LabelLargeur1->update(); });
+  const TBoxAnswer yes = [&](QWidget* box) {
+    cups.Pause();
+    paints.Start();
+    repaint.start(50);
+    YesAnswer(box);
+  };
+  const TBoxAnswer errorOk = [&](QWidget* box) {
+    paints.Stop();
+    repaint.stop();
+    ErrorOkAnswer(box);
+  };
+  TModalAnswerer boxes({yes, errorOk});
+  ClickPrint();
+  const bool stillStopped = cups.Paused();
+  cups.Resume();
+
+  ASSERT_EQ(boxes.Seen().size(), 2) << boxes.Texts().toStdString();
+  EXPECT_EQ(boxes.Seen()[1].Text,
+            QString::fromUtf8("Erreur système 110 : ") + QString::fromLocal8Bit(std::strerror(ETIMEDOUT)) + '.');
+  EXPECT_TRUE(stillStopped) << "the print waited for the scheduler's watchdog";
+  EXPECT_GE(paints.Count, 10);
+  // Only libcups's own wait for a "100 Continue", which hands no control
+  // back, may hold the drawing, once.
+  EXPECT_LT(paints.LongestGap, LibcupsContinueWaitMs + 150) << "the window stopped drawing while it waited";
+  EXPECT_EQ(window.EditLargeurBas->text(), "650");
+  EXPECT_EQ(cups.Jobs().size(), 0u);
+  EXPECT_EQ(cups.ArrivalCount(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The printer layer against a real CUPS scheduler of the test's own.
 #include "print/Printer.h"
+#include "tests/print/Patience.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/PrivateCups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -304,3 +307,144 @@ TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
   // The page holds the image exactly as it was drawn before the hand-over.
   EXPECT_EQ(EmbeddedImage(cups.WaitForArrival(jobs[0].Id).Pdf), noise);
 }
+
+// CUPS's own words, in the language the scheduler answers in: its typographic
+// characters become their plain Latin-1 equivalents, the others stay.
+struct TRefusalLanguage {
+  const char* Name;
+  const char* Locale;
+  std::string Text;  // after RefusedText, Latin-1
+};
+
+void PrintTo(const TRefusalLanguage& language, std::ostream* out) { *out << language.Name; }
+
+class RefusalInEachLanguage : public testing::TestWithParam<TRefusalLanguage> {};
+
+TEST_P(RefusalInEachLanguage, KeepsCupsWordsWithPlainCharacters) {
+  TPrivateCups cups;
+  cups.AnswerIn(GetParam().Locale);
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  cups.Reject("Atelier");
+  TPrinter printer;
+  printer.SetPageOrientation(orLandscape);
+  EXPECT_EQ(MessageOf([&] { printer.StartJob(); }), RefusedText + GetParam().Text);
+  EXPECT_FALSE(printer.Printing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printer, RefusalInEachLanguage,
+    testing::Values(TRefusalLanguage{"English", "en_US.UTF-8", "Destination \"Atelier\" is not accepting jobs."},
+                    // n’accepte: a typographic apostrophe.
+                    TRefusalLanguage{"French", "fr_FR.UTF-8",
+                                     "La destination \xAB\xA0" "Atelier\xA0\xBB n'accepte pas de t\xE2" "che."},
+                    // „Atelier“: typographic quotes.
+                    TRefusalLanguage{"German", "de_DE.UTF-8",
+                                     "Ziel \"Atelier\" akzeptiert keine Druckauftr\xE4" "ge."}),
+    [](const testing::TestParamInfo<TRefusalLanguage>& test) { return std::string(test.param.Name); });
+
+// The three steps of a print, each of which talks to the scheduler: the
+// default printer's lookup, the destination's details and the job's creation,
+// the document's upload and end.
+enum class TStep { SetPageOrientation, StartJob, FinishJob };
+
+struct TStoppedStep {
+  const char* Name;
+  TStep Step;
+};
+
+void PrintTo(const TStoppedStep& stopped, std::ostream* out) { *out << stopped.Name; }
+
+void Take(TPrinter& printer, TStep step) {
+  switch (step) {
+    case TStep::SetPageOrientation:
+      printer.SetPageOrientation(orLandscape);
+      break;
+    case TStep::StartJob:
+      printer.StartJob();
+      printer.Canvas().StretchDraw(QRect(0, 0, 562, 375), Quarters(90, 60));
+      break;
+    case TStep::FinishJob:
+      printer.FinishJob();
+      break;
+  }
+}
+
+const TStep Steps[] = {TStep::SetPageOrientation, TStep::StartJob, TStep::FinishJob};
+
+// The scheduler is stopped just before one step of a print.
+class SchedulerStoppedBefore : public testing::TestWithParam<TStoppedStep> {};
+
+TEST_P(SchedulerStoppedBefore, TheStepWaitsHandlingEventsAndGoesOnOnceItAnswers) {
+  TPrivateCups cups;
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPatience(3000);
+  // A timer resumes the scheduler, on time if the step handles events while
+  // it waits; otherwise the timer fires late, or the scheduler's watchdog
+  // resumes it seconds later. On time allows for libcups's own wait for a
+  // "100 Continue" at the start of each request, which hands no control back.
+  bool resumedInTime = false;
+  QElapsedTimer stopped;
+  QTimer resume;
+  resume.setSingleShot(true);
+  QObject::connect(&resume, &QTimer::timeout, [&] {
+    resumedInTime = cups.Paused() && stopped.elapsed() < 300 + LibcupsContinueWaitMs + 200;
+    cups.Resume();
+  });
+  for (const TStep step : Steps) {
+    if (step == GetParam().Step) {
+      cups.Pause();
+      stopped.start();
+      resume.start(300);
+    }
+    ASSERT_EQ(MessageOf([&] { Take(printer, step); }), "(no error)");
+  }
+
+  EXPECT_TRUE(resumedInTime) << "no event was handled on time while the step waited";
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(LastJobId(cups)).Pdf)));
+}
+
+TEST_P(SchedulerStoppedBefore, TheStepGivesUpAfterThePatienceAndTheNextPrintWorks) {
+  TPrivateCups cups;
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  TPrinter printer;
+  printer.SetPatience(ShortPatience);
+  for (const TStep step : Steps) {
+    if (step != GetParam().Step) {
+      Take(printer, step);
+      continue;
+    }
+    cups.Pause();
+    QElapsedTimer waited;
+    waited.start();
+    const std::string message = MessageOf([&] { Take(printer, step); });
+    // Its patience, give or take a coarse timer's slack, and well before the
+    // scheduler's watchdog resumes it.
+    EXPECT_GE(waited.elapsed(), ShortPatience * 9 / 10);
+    EXPECT_LT(waited.elapsed(), 3500);
+    ASSERT_EQ(message, std::string("Erreur syst\xE8me 110 : ") + std::strerror(ETIMEDOUT));
+    break;
+  }
+  EXPECT_FALSE(printer.Printing());
+
+  // What the stopped scheduler still had to read may make a job of its own
+  // once it resumes; the next print makes the newest one.
+  cups.Resume();
+  Print(printer, Quarters(90, 60), QSize(562, 375));
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_FALSE(jobs.empty());
+  const TPrivateCups::TJob& newest = *std::max_element(
+      jobs.begin(), jobs.end(), [](const TPrivateCups::TJob& a, const TPrivateCups::TJob& b) { return a.Id < b.Id; });
+  EXPECT_EQ(newest.Printer, "Atelier");
+  EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(newest.Id).Pdf)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, SchedulerStoppedBefore,
+                         testing::Values(TStoppedStep{"DefaultPrinterLookup", TStep::SetPageOrientation},
+                                         TStoppedStep{"JobCreation", TStep::StartJob},
+                                         TStoppedStep{"DocumentUpload", TStep::FinishJob}),
+                         [](const testing::TestParamInfo<TStoppedStep>& test) { return std::string(test.param.Name); });

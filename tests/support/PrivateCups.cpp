@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -68,6 +69,39 @@ QByteArray ReadAll(const fs::path& file) {
   return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+// Starts a helper process whose output goes to log; it goes when the test
+// goes, even when the test crashes, and even while it is stopped.
+pid_t Spawn(const std::vector<std::string>& command, const fs::path& log) {
+  std::vector<char*> arguments;
+  for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  const std::string output = log.string();
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start " + command.front());
+  if (child == 0) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Ends a helper process: politely, then for good.
+void End(pid_t& process) {
+  if (process <= 0) return;
+  kill(process, SIGTERM);
+  kill(process, SIGCONT);
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(process, &status, WNOHANG) != 0; })) {
+    kill(process, SIGKILL);
+    waitpid(process, &status, 0);
+  }
+  process = -1;
+}
+
 }  // namespace
 
 TPrivateCups::TPrivateCups(bool started) {
@@ -114,21 +148,9 @@ TPrivateCups::TPrivateCups(bool started) {
   fs::copy_file(PRAVOLIN_CAPTURE_BACKEND, backend);
   fs::permissions(backend, fs::perms::owner_all);
 
-  const std::string cupsd = Tool("cupsd").toStdString();
-  const std::string conf = (FFolder / "etc/cupsd.conf").string();
-  const std::string files = (FFolder / "etc/cups-files.conf").string();
-  const std::string output = (FFolder / "log/cupsd.out").string();
-  const pid_t parent = getpid();
-  Scheduler = fork();
-  if (Scheduler < 0) throw std::runtime_error("cannot start cupsd");
-  if (Scheduler == 0) {
-    // The scheduler goes when the test goes, even when the test crashes.
-    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-    const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0) _exit(127);
-    execl(cupsd.c_str(), cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  Scheduler = Spawn({Tool("cupsd").toStdString(), "-f", "-c", (FFolder / "etc/cupsd.conf").string(), "-s",
+                     (FFolder / "etc/cups-files.conf").string()},
+                    FFolder / "log/cupsd.out");
   if (!WaitUntil([&] { return Answers(FFolder / "cups.sock"); })) {
     Stop();
     throw std::runtime_error("cupsd did not start: " + ReadAll(FFolder / "log/cupsd.out").toStdString());
@@ -137,6 +159,13 @@ TPrivateCups::TPrivateCups(bool started) {
 
 TPrivateCups::~TPrivateCups() {
   Stop();
+  if (MessagesLocale) {
+    std::setlocale(LC_MESSAGES, MessagesLocale->c_str());
+    if (MessagesVariable)
+      setenv("LC_MESSAGES", MessagesVariable->c_str(), 1);
+    else
+      unsetenv("LC_MESSAGES");
+  }
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   if (test && test->result()->Failed()) {
     std::fprintf(stderr, "The scheduler's folder is kept for a look: %s\n", FFolder.c_str());
@@ -147,14 +176,9 @@ TPrivateCups::~TPrivateCups() {
 }
 
 void TPrivateCups::Stop() {
-  if (Scheduler <= 0) return;
-  kill(Scheduler, SIGTERM);
-  int status = 0;
-  if (!WaitUntil([&] { return waitpid(Scheduler, &status, WNOHANG) != 0; })) {
-    kill(Scheduler, SIGKILL);
-    waitpid(Scheduler, &status, 0);
-  }
-  Scheduler = -1;
+  Resume();
+  End(Proxy);
+  End(Scheduler);
 }
 
 QString TPrivateCups::Socket() const { return QString::fromStdString((FFolder / "cups.sock").string()); }
@@ -162,6 +186,10 @@ QString TPrivateCups::Socket() const { return QString::fromStdString((FFolder / 
 QString TPrivateCups::Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
+  // Straight to the scheduler, whatever this process goes through.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("CUPS_SERVER", Socket());
+  process.setProcessEnvironment(environment);
   process.start(Tool(program), arguments);
   if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     throw std::runtime_error((program + " " + arguments.join(' ') + ": " + process.readAll()).toStdString());
@@ -175,20 +203,45 @@ void TPrivateCups::AddPrinter(const QString& name, const QStringList& options) {
   Run("lpadmin", arguments);
 }
 
+void TPrivateCups::AddPpdPrinter(const QString& name, const QStringList& options) {
+  QStringList arguments{"-p", name, "-E", "-v", "capture:" + QString::fromStdString((FFolder / "arrived").string()),
+                        "-P", PRAVOLIN_PAGE_SIZES_PPD};
+  for (const QString& option : options) arguments << "-o" << option;
+  Run("lpadmin", arguments);
+}
+
 void TPrivateCups::SetDefault(const QString& name) { Run("lpadmin", {"-d", name}); }
 void TPrivateCups::Reject(const QString& name) { Run("cupsreject", {name}); }
+void TPrivateCups::Disable(const QString& name) { Run("cupsdisable", {name}); }
 void TPrivateCups::Delete(const QString& name) { Run("lpadmin", {"-x", name}); }
 
 void TPrivateCups::SetUserDefault(const QString& name) {
+  UserDefault = name.toStdString();
+  std::string lines = "Default " + UserDefault + "\n";
+  for (const std::string& option : UserOptions) lines += option + "\n";
   fs::create_directories(FFolder / "home/.cups");
-  Write(FFolder / "home/.cups/lpoptions", "Default " + name.toStdString() + "\n");
+  Write(FFolder / "home/.cups/lpoptions", lines);
+}
+
+void TPrivateCups::SetUserOption(const QString& name, const QString& option) {
+  UserOptions.push_back("Dest " + name.toStdString() + " " + option.toStdString());
+  std::string lines = UserDefault.empty() ? "" : "Default " + UserDefault + "\n";
+  for (const std::string& line : UserOptions) lines += line + "\n";
+  fs::create_directories(FFolder / "home/.cups");
+  Write(FFolder / "home/.cups/lpoptions", lines);
 }
 
 QString TPrivateCups::Options(const QString& name) { return Run("lpoptions", {"-p", name}); }
 
 std::vector<TPrivateCups::TJob> TPrivateCups::Jobs() const {
+  // A connection of its own, so that a query never goes through the code
+  // under test's connection nor its proxy.
+  http_t* http = httpConnect2(Socket().toLocal8Bit().constData(), ippPort(), nullptr, AF_UNSPEC,
+                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+  if (!http) throw std::runtime_error("cannot reach the scheduler for its jobs");
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  httpClose(http);
   ++JobQueries;
   std::vector<TJob> found;
   for (int i = 0; i < count; ++i)
@@ -230,4 +283,60 @@ int TPrivateCups::RequestCount() const {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) {
     return !line.isEmpty() && !line.contains(jobQuery);
   }));
+}
+
+void TPrivateCups::AnswerIn(const char* locale) {
+  // libcups names the language of its requests after the locale of messages,
+  // and after the environment while that locale is "C".
+  if (!MessagesLocale) {
+    MessagesLocale = std::setlocale(LC_MESSAGES, nullptr);
+    if (const char* variable = std::getenv("LC_MESSAGES")) MessagesVariable = variable;
+  }
+  std::setlocale(LC_MESSAGES, "C");
+  setenv("LC_MESSAGES", locale, 1);
+}
+
+void TPrivateCups::Pause(std::chrono::milliseconds atMost) {
+  Resume();
+  if (Scheduler <= 0 || kill(Scheduler, SIGSTOP) != 0) throw std::runtime_error("cannot stop the scheduler");
+  FPaused = true;
+  Watchdog = std::thread([this, atMost] {
+    std::unique_lock<std::mutex> lock(WatchdogLock);
+    if (!Resumed.wait_for(lock, atMost, [this] { return !FPaused; })) {
+      kill(Scheduler, SIGCONT);
+      FPaused = false;
+    }
+  });
+}
+
+void TPrivateCups::Resume() {
+  {
+    std::lock_guard<std::mutex> lock(WatchdogLock);
+    if (FPaused) kill(Scheduler, SIGCONT);
+    FPaused = false;
+  }
+  Resumed.notify_all();
+  if (Watchdog.joinable()) Watchdog.join();
+}
+
+void TPrivateCups::StartProxy(const QStringList& arguments) {
+  if (Proxy > 0) throw std::logic_error("one proxy per scheduler");
+  const fs::path socket = FFolder / "proxy.sock";
+  std::vector<std::string> command{PRAVOLIN_PYTHON, PRAVOLIN_SLOW_PROXY, socket.string(), Socket().toStdString()};
+  for (const QString& argument : arguments) command.push_back(argument.toStdString());
+  Proxy = Spawn(command, FFolder / "log/proxy.out");
+  if (!WaitUntil([&] { return Answers(socket); }))
+    throw std::runtime_error("the proxy did not start: " + ReadAll(FFolder / "log/proxy.out").toStdString());
+  // libcups takes its server from cupsSetServer in the thread that called it,
+  // and from the environment in any other.
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  cupsSetServer(socket.c_str());
+}
+
+void TPrivateCups::ThrottleUploads(int bytesPerSecond) {
+  StartProxy({"--rate", QString::number(bytesPerSecond)});
+}
+
+void TPrivateCups::KillBeforeUploadAnswer() {
+  StartProxy({"--kill-before-answer", QString::number(Scheduler)});
 }

@@ -2,6 +2,6 @@
 #include "tests/support/TestApplication.h"
 
 std::unique_ptr<TApplication> MakeTestApplication(int& argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PRAVOLIN_OFFSCREEN_SCREEN);
   return std::make_unique<TApplication>(argc, argv);
 }

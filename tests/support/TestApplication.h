@@ -1,5 +1,7 @@
 // The application both test mains run the tests under: the program's own,
-// offscreen.
+// offscreen, on one screen of 1024 x 768 pixels at 96 per inch, the size of
+// the X server the tests of the real program run on. Its windows have a
+// frame of 2 pixels all round, drawn by nobody, as a window manager's.
 #pragma once
 
 #include <memory>

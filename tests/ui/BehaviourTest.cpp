@@ -158,7 +158,7 @@ private slots:
     TModalAnswerer watcher;
     Calculate();
     QCOMPARE(watcher.Seen().size(), 1);
-    QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+    QCOMPARE(watcher.Seen()[0].Caption, ApplicationTitle());
     QCOMPARE(watcher.Seen()[0].Text, QStringLiteral("Valeurs saisies incorrectes"));
     QVERIFY(!watcher.Seen()[0].HasIcon);
     QCOMPARE(Texts(), before);
@@ -191,7 +191,7 @@ private slots:
       TModalAnswerer watcher;
       Calculate();
       QCOMPARE(watcher.Seen().size(), 1);
-      QCOMPARE(watcher.Seen()[0].Caption, QGuiApplication::applicationDisplayName());
+      QCOMPARE(watcher.Seen()[0].Caption, ApplicationTitle());
       QCOMPARE(watcher.Seen()[0].Text, message);
       QVERIFY(watcher.Seen()[0].HasIcon);
     }
@@ -316,6 +316,95 @@ private slots:
     edit->clear();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), QStringLiteral("1.5"));
+  }
+
+  void theToolButtonsKeysWorkFromAnywhereInTheWindow_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("in a field") << "EditHauteurPravolin";
+    QTest::newRow("on the close button") << "BitBtn1";
+  }
+
+  void theToolButtonsKeysWorkFromAnywhereInTheWindow() {
+    QFETCH(QString, focus);
+    QWidget* start = Control(focus);
+    start->setFocus(Qt::TabFocusReason);
+    // F9 calculates.
+    QTest::keyClick(start, Qt::Key_F9);
+    QTRY_COMPARE(Form->LabelHauteur->Caption(), DefaultResult(0, "LabelHauteur"));
+    QCOMPARE(Form->Label3->Caption(), DefaultResult(0, "Label3"));
+    QCOMPARE(QApplication::focusWidget(), start);
+    // Ctrl+P asks first; "Non" prints nothing.
+    {
+      TModalAnswerer watcher({[](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_N); }});
+      QTest::keyClick(start, Qt::Key_P, Qt::ControlModifier);
+      QTRY_COMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Text, QString::fromUtf8("Impression de la fenêtre"));
+      QTRY_VERIFY(!watcher.Seen()[0].Box);
+    }
+    // F1 shows the About box.
+    {
+      TModalAnswerer watcher;
+      QTest::keyClick(start, Qt::Key_F1);
+      QTRY_COMPARE(watcher.Seen().size(), 1);
+      QCOMPARE(watcher.Seen()[0].Box.data(), static_cast<QWidget*>(AboutBox));
+      QTRY_VERIFY(!AboutBox->isVisible());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+  }
+
+  void noKeyOfTheWindowActsWhileABoxIsUp() {
+    const QMap<QString, QString> before = Texts();
+    int aboutShowings = 0;
+    TModalAnswerer watcher(
+        {[&](QWidget* box) {
+          for (const auto& [key, modifiers] : {std::pair{Qt::Key_F9, Qt::NoModifier}, {Qt::Key_F1, Qt::NoModifier},
+                                               {Qt::Key_P, Qt::ControlModifier}})
+            QTest::keyClick(box->focusWidget(), key, modifiers);
+          QTest::qWait(300);  // longer than a tool button's pressed look
+          aboutShowings = AboutBox->isVisible() ? 1 : 0;
+          QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        }});
+    QTest::mouseClick(Form->SpeedButtonAbout, Qt::LeftButton);
+    QCOMPARE(aboutShowings, 1);
+    QCOMPARE(watcher.Seen().size(), 1);  // neither the question box nor a refused second showing
+    QCOMPARE(Texts(), before);
+  }
+
+  void altWithALetterInAFieldChangesNothing_data() {
+    QTest::addColumn<int>("key");
+    for (const char letter : {'C', 'K', 'P', 'A', 'X'}) QTest::addRow("Alt+%c", letter) << int(letter);
+    QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace);
+    QTest::newRow("Alt+Delete") << int(Qt::Key_Delete);
+  }
+
+  void altWithALetterInAFieldChangesNothing() {
+    QFETCH(int, key);
+    auto* edit = Form->EditLargeurHaut;
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->selectedText(), QStringLiteral("400"));
+    if (key < 0x100)
+      QTest::keyClick(edit, char(key), Qt::AltModifier);
+    else
+      QTest::keyClick(edit, Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(edit->text(), QStringLiteral("400"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("400"));
+    QVERIFY(Form->isVisible());
+  }
+
+  void aScreenReaderHearsEachFigureWithItsUnitAfterACalculation() {
+    TModalAnswerer watcher;
+    Calculate();
+    const QPair<const char*, const char*> figures[] = {
+        {"LabelLargeur1", "Largeur intérieure sous la traverse A : %1 mm"},
+        {"LabelLargeur2", "Largeur intérieure au-dessus de la barre B : %1 mm"},
+        {"LabelLargeur3", "Largeur intérieure sous la barre B : %1 mm"},
+        {"LabelHauteur", "Longueur d'un pied : %1 mm"},
+        {"Label2", "Angle entre le pied et la traverse : %1"},
+        {"Label3", "Angle composé : %1"},
+    };
+    for (const auto& [name, heard] : figures)
+      QCOMPARE(Control(QString::fromLatin1(name))->accessibleName(),
+               QString::fromUtf8(heard).arg(DefaultResult(0, name)));
   }
 
   void theAboutButtonShowsTheBoxAndGivesTheFocusBack() {

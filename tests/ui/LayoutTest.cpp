@@ -1,5 +1,6 @@
 // The main window as it opens: every control's class, place, colours, font
 // and text, the labels' growth, the scroll bars, the focus and the keys.
+#include <QAccessible>
 #include <QFontInfo>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -341,23 +342,137 @@ private slots:
     QCOMPARE(NameOf(QApplication::focusWidget()), QStringLiteral("EditEpaisseurBarre"));
   }
 
-  void fieldsAreNamedForScreenReaders() {
+  void fieldsAndFiguresAreNamedForScreenReaders() {
     const QPair<const char*, const char*> fields[] = {{"EditLargeurHaut", "Largeur haute"},
                                                       {"EditLargeurBas", "Largeur basse"},
                                                       {"EditHauteurPravolin", "Hauteur du pravolin"}};
     for (const auto& [name, role] : fields) QCOMPARE(Control(name)->accessibleName(), QString::fromUtf8(role));
     for (TEdit* edit : Form->findChildren<TEdit*>()) QVERIFY(!edit->accessibleName().isEmpty());
     for (TLabel* label : Form->findChildren<TLabel*>()) QVERIFY(!label->accessibleDescription().isEmpty());
+    // A figure's name: what it measures, then its value with its unit; a
+    // caption that is no value yet goes without the unit.
+    const struct {
+      const char* Name;
+      const char* Caption;
+      const char* Heard;
+    } figures[] = {
+        {"LabelLargeur1", nullptr, "Largeur intérieure sous la traverse A : Calcul"},
+        {"Label3", nullptr, "Angle composé : ???"},
+        {"LabelLargeur1", "415,0", "Largeur intérieure sous la traverse A : 415,0 mm"},
+        {"LabelLargeur2", "550.0", "Largeur intérieure au-dessus de la barre B : 550.0 mm"},
+        {"LabelLargeur3", "-1,2346E5", "Largeur intérieure sous la barre B : -1,2346E5 mm"},
+        {"LabelHauteur", "806,2", "Longueur d'un pied : 806,2 mm"},
+        {"LabelHauteur", "INF", "Longueur d'un pied : INF"},
+        {"Label2", "97,1°", "Angle entre le pied et la traverse : 97,1°"},
+        {"Label3", "90,4°", "Angle composé : 90,4°"},
+    };
+    for (const auto& figure : figures) {
+      auto* label = Control<TLabel>(figure.Name);
+      if (figure.Caption) label->SetCaption(QString::fromUtf8(figure.Caption));
+      QCOMPARE(label->accessibleName(), QString::fromUtf8(figure.Heard));
+    }
+    QCOMPARE(Control<TLabel>("Label1")->accessibleName(), QString());  // the degree sign is no figure
+    // The window itself is an application's frame.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(Form.get());
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QString::fromUtf8("Réalisation d'un pravolin"));
   }
 
-  void theWindowOpensCentredOnThePrimaryScreen() {
-    QCOMPARE(ScreenCenterPosition({1024, 768}, TMainForm::OuterSize), QPoint(57, 63));
-    QCOMPARE(ScreenCenterPosition({800, 600}, TMainForm::OuterSize), QPoint(0, 0));
-    QCOMPARE(ScreenCenterPosition({1920, 1080}, TMainForm::OuterSize), QPoint(505, 219));
-    QCOMPARE(ScreenCenterPosition({911, 700}, TMainForm::OuterSize), QPoint(0, 29));
+  void theWindowOpensCentredByItsFrameAndAsLargeAsTheScreenAllows_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("area");  // what panels leave of the screen
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("framePlace");
+    QTest::addColumn<QSize>("client");
+    const QMargins none, openbox(1, 20, 1, 5);
+    const QRect large(0, 0, 1024, 768), small(0, 0, 800, 600), low(0, 0, 1024, 600);
+    // Without a frame the layout's outer size 910 x 641 is centred.
+    QTest::newRow("1024x768, no frame") << large << large << none << QPoint(57, 63) << QSize(902, 614);
+    QTest::newRow("1920x1080, no frame") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << none
+                                         << QPoint(505, 219) << QSize(902, 614);
+    QTest::newRow("911x700, no frame, just fits") << QRect(0, 0, 911, 700) << QRect(0, 0, 911, 700) << none
+                                                  << QPoint(0, 29) << QSize(902, 614);
+    QTest::newRow("a second screen") << QRect(1024, 0, 1024, 768) << QRect(1024, 0, 1024, 768) << none
+                                     << QPoint(1081, 63) << QSize(902, 614);
+    // With a frame its own outer size is: 904 x 639 under openbox.
+    QTest::newRow("1024x768, openbox") << large << large << openbox << QPoint(60, 64) << QSize(902, 614);
+    QTest::newRow("904x639, openbox, exactly") << QRect(0, 0, 904, 639) << QRect(0, 0, 904, 639) << openbox
+                                               << QPoint(0, 0) << QSize(902, 614);
+    QTest::newRow("a panel in the free room") << large << QRect(0, 0, 1024, 740) << openbox << QPoint(60, 64)
+                                              << QSize(902, 614);
+    // Too large: as large as the area allows, the place raised into it.
+    QTest::newRow("800x600, no frame") << small << small << none << QPoint(0, 0) << QSize(800, 600);
+    QTest::newRow("800x600, openbox") << small << small << openbox << QPoint(0, 0) << QSize(798, 575);
+    QTest::newRow("1024x600, openbox") << low << low << openbox << QPoint(60, 0) << QSize(902, 575);
+    QTest::newRow("1024x600, no frame") << low << low << none << QPoint(57, 0) << QSize(902, 600);
+    QTest::newRow("1024x600, a panel on top") << low << QRect(0, 30, 1024, 570) << openbox << QPoint(60, 30)
+                                              << QSize(902, 545);
+    QTest::newRow("800x600, a panel at the left") << small << QRect(40, 0, 760, 600) << openbox << QPoint(40, 0)
+                                                  << QSize(758, 575);
+  }
+
+  void theWindowOpensCentredByItsFrameAndAsLargeAsTheScreenAllows() {
+    QFETCH(QRect, screen);
+    QFETCH(QRect, area);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, framePlace);
+    QFETCH(QSize, client);
+    const TWindowPlace place = TMainForm::OpeningPlace(screen, area, frame);
+    QCOMPARE(place.Frame, framePlace);
+    QCOMPARE(place.Client, client);
+  }
+
+  void theWindowShownIsPlacedByTheFrameItGot() {
+    // The test screen is 1024 x 768 and gives every window a frame of 2
+    // pixels all round: 906 x 618 outside.
     ShowActive();
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QCOMPARE(Form->pos(), ScreenCenterPosition(screen, TMainForm::OuterSize));
+    QTRY_COMPARE(Form->frameGeometry(), QRect(59, 75, 906, 618));
+    QCOMPARE(Form->size(), QSize(902, 614));
+  }
+
+  void everyTextOfTheWindowIsCrisp() {
+    // Smoothed text would leave shades between the text's colour and the background's.
+    Form->LabelLargeur1->SetCaption(QStringLiteral("415.0"));
+    Form->Label2->SetCaption(QString::fromUtf8("97.1°"));
+    for (TLabel* label : Form->findChildren<TLabel*>()) {
+      const QImage image = label->grab().toImage();
+      const QRgb background = label->palette().color(QPalette::Window).rgb();
+      const QRgb text = label->palette().color(QPalette::WindowText).rgb();
+      int inked = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb pixel = image.pixel(x, y) | 0xFF000000;
+          QVERIFY2(pixel == background || pixel == text, qPrintable(label->objectName()));
+          inked += pixel == text;
+        }
+      QVERIFY2(inked > 0, qPrintable(label->objectName()));
+    }
+  }
+
+  void theCloseButtonsGlyphAndCaptionStandFourPixelsApartInItsMiddle() {
+    auto* close = Control<TBitBtn>("BitBtn1");
+    const QRect glyph = close->GlyphRect(), caption = close->CaptionRect();
+    QCOMPARE(caption.left() - glyph.right() - 1, 4);
+    QCOMPARE(caption.width(), close->fontMetrics().horizontalAdvance(QStringLiteral("Fermer")));
+    QVERIFY(std::abs(glyph.left() - (close->width() - 1 - caption.right())) <= 1);
+    QVERIFY(std::abs(glyph.center().y() - close->height() / 2) <= 1);
+    // Drawn there: the glyph's opaque pixels as they are, and the caption's
+    // ink from the caption's left edge on, inside it.
+    const QImage face = close->grab().toImage();
+    const QImage picture = close->icon().pixmap(close->iconSize()).toImage();
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qAlpha(picture.pixel(x, y)) == 255) QCOMPARE(face.pixel(glyph.topLeft() + QPoint(x, y)), picture.pixel(x, y));
+    int first = face.width(), last = -1;
+    for (int x = glyph.right() + 1; x < face.width() - 3; ++x)
+      for (int y = caption.top(); y <= caption.bottom(); ++y)
+        if (face.pixel(x, y) == QColor(clWindowText).rgb()) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    QVERIFY2(first - caption.left() <= 1 && first >= caption.left(), qPrintable(QString::number(first)));
+    QVERIFY(last <= caption.right());
   }
 };
 

@@ -34,6 +34,12 @@ FIGURES = {  # control -> what its figure measures
     "Label2": "Angle entre le pied et la traverse",
     "Label3": "Angle composé",
 }
+UNITS = {"Label2": "", "Label3": ""}  # the angles' texts carry their unit; the lengths are in mm
+
+
+def heard(control, text):
+    """A figure's name as a screen reader reads it: what it measures, its value, its unit."""
+    return "%s : %s%s" % (FIGURES[control], text, UNITS.get(control, " mm"))
 CALCULATOR = (88, 3, 25, 25)
 MODE_1 = (680, 110, 215, 55)
 
@@ -71,7 +77,7 @@ class ProgramOverAtSpi(unittest.TestCase):
         self.assertLessEqual(set(FIGURES.values()), set(self.labels))
         for measure in FIGURES.values():
             if "Angle" not in measure:
-                self.assertEqual(self.labels[measure].name, "Calcul", measure)
+                self.assertEqual(self.labels[measure].name, measure + " : Calcul")
 
     def test_the_default_entries_typed_give_the_first_modes_results(self):
         self.read_tree()
@@ -88,11 +94,11 @@ class ProgramOverAtSpi(unittest.TestCase):
 
         xwindow.click(*centre(self.origin, CALCULATOR))
         height = self.labels[FIGURES["LabelHauteur"]]
-        xwindow.wait_for(lambda: height.name != "Calcul", 10, "the results")
+        xwindow.wait_for(lambda: not height.name.endswith("Calcul"), 10, "the results")
         writes = self.table.writes[0]
         self.assertEqual(set(writes), set(FIGURES) | {"EditAngle"})  # every write is checked below
-        self.assertEqual({FIGURES[c]: self.labels[FIGURES[c]].name for c in FIGURES},
-                         {FIGURES[c]: writes[c] for c in FIGURES})
+        self.assertEqual({c: self.labels[FIGURES[c]].name for c in FIGURES},
+                         {c: heard(c, writes[c]) for c in FIGURES})
         self.assertEqual(accessible.text_of(self.fields[ANGLE_FIELD]), writes["EditAngle"])
         xwindow.capture(cases.options.capture, os.path.join(cases.options.out, "pravolin-calcul.png"), self.origin)
 

@@ -1,0 +1,47 @@
+#include "app/Display.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// The value of a Qt option, written -name or --name, or null.
+const char* OptionValue(int argc, char** argv, std::string_view name) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument.starts_with("--")) argument.remove_prefix(1);
+    if (argument.size() == name.size() + 1 && argument.front() == '-' && argument.substr(1) == name) return argv[i + 1];
+  }
+  return nullptr;
+}
+
+// The platforms Qt tries, in the order it tries them, separated by ';'.
+std::string_view PlatformList(int argc, char** argv) {
+  if (const char* given = OptionValue(argc, argv, "platform")) return given;
+  if (const char* given = std::getenv("QT_QPA_PLATFORM"); given && *given) return given;
+  if (const char* session = std::getenv("XDG_SESSION_TYPE"); session && std::strcmp(session, "wayland") == 0)
+    return "wayland;xcb";
+  return "xcb";
+}
+
+// X11 alone, with or without options after a colon.
+bool X11Only(std::string_view platforms) {
+  return platforms.substr(0, platforms.find(':')) == "xcb";
+}
+
+}  // namespace
+
+std::string DisplayFailure(int argc, char** argv) {
+  if (!X11Only(PlatformList(argc, argv))) return {};
+  const char* display = OptionValue(argc, argv, "display");
+  if (!display) display = std::getenv("DISPLAY");
+  if (!display || !*display) return "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie.";
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " ».";
+  return {};
+}

@@ -1,0 +1,42 @@
+// Where the program's windows open. A window manager frames a window only
+// once the window is shown, so a window is placed twice: before its first
+// showing by the frame it is expected to get, and again by the frame it got as
+// soon as it shows, should the two differ. Without a window manager a window
+// has no frame at all.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+
+class QScreen;
+class QWidget;
+
+// Centred: half the free width and height, each raised to 0 when negative.
+QPoint ScreenCenterPosition(QSize screen, QSize window);
+
+// The screen that shows the program's active window, or the primary screen
+// when none of its windows is active.
+QScreen* ProgramScreen();
+
+// A top-level window's place: its frame's top-left corner on the desktop and
+// the size of its client area.
+struct TWindowPlace {
+  QPoint Frame;
+  QSize Client;
+  bool operator==(const TWindowPlace&) const = default;
+};
+
+// Where a window goes for a frame of the given margins.
+using TPlaceRule = std::function<TWindowPlace(QMargins frame)>;
+
+// Places a window that has never been shown by `rule`: at once for the frame
+// `expected`, and again for its own frame once it shows.
+void PlaceByFrame(QWidget* window, QMargins expected, TPlaceRule rule);
+
+// Places a window that has never been shown, at its size, with its frame in
+// the middle of ProgramScreen(). Its frame is expected to be that of the
+// program's active window, which the same window manager drew.
+void CenterOnScreen(QWidget* window);
