@@ -66,7 +66,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   // unless the user names one, would be the file's name; the Wayland app id
   // is the desktop file's name. Qt reads them when it makes the first window.
   setApplicationName(QString::fromLatin1(WindowClass));
-  if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", DesktopId);
+  if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", InstanceName);
   setDesktopFileName(QString::fromLatin1(DesktopId));
   LoadQtTranslations();
   setWindowIcon(ApplicationIcon());

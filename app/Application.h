@@ -16,11 +16,12 @@ class TApplication : public QApplication {
   Q_OBJECT
 
 public:
-  // The program's names for the desktop: its X11 window class (and, in lower
-  // case, the instance), and the name of its desktop file, which is also its
-  // Wayland app id.
+  // The program's names for the desktop: its X11 window class and, in lower
+  // case, the instance; and the name of its desktop file, which is also its
+  // Wayland app id and its AppStream id.
   static constexpr const char* WindowClass = "Pravolin";
-  static constexpr const char* DesktopId = "pravolin";
+  static constexpr const char* InstanceName = "pravolin";
+  static constexpr const char* DesktopId = "io.github.quellamor.Pravolin";
 
   TApplication(int& argc, char** argv);
   ~TApplication() override;

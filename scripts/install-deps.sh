@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with "test", the tests) need.
+# Installs the Debian packages the build (and, with "test", the tests; with
+# "deb", the Debian package's build) need.
 # Idempotent: asks apt only for what dpkg does not already list as installed.
 set -euo pipefail
 
@@ -10,21 +11,30 @@ build_packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
   fonts-liberation libfontconfig-dev libxcb1-dev qt6-translations-l10n
 )
+# The Debian package's build (scripts/build-deb.sh): the build dependencies of
+# debian/control beyond the program's own, and the tools around the build.
+deb_packages=(
+  debhelper dpkg-dev lintian libjpeg-dev
+  libgtest-dev libgmock-dev python3 desktop-file-utils appstream man-db
+)
 # The tests, the benchmarks (Xlib for the start-up measure), the sanitizer
-# build and the fuzz targets (clang with its libFuzzer runtime), and a window
-# manager for the tests of the program on a desktop.
+# build, the fuzz targets (clang with its libFuzzer runtime), a window manager
+# for the tests of the program on a desktop, and the package's tests (its
+# build, its metadata's validators, lintian).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox
   cups-daemon cups-client cups-common poppler-utils
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
+  "${deb_packages[@]}"
 )
 
 wanted=("${build_packages[@]}")
-if [ "${1:-}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  deb) wanted+=("${deb_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -34,7 +34,7 @@ const TControlDesc<TAboutBox> Controls[] = {
     {.Kind = TKind::Caption, CONTROL(Version), .Parent = "Panel1",
      .Look = {.Place = {138, 85, 0, 0}, .Text = "Version 1.0"}},
     {.Kind = TKind::Caption, CONTROL(Copyright), .Parent = "Panel1",
-     .Look = {.Place = {TextsMiddle, 106, 0, 0}, .Text = "© Quellamor, tous droits réservés", .Centred = true}},
+     .Look = {.Place = {TextsMiddle, 106, 0, 0}, .Text = "© Quellamor — licence GPL 3 ou ultérieure", .Centred = true}},
     {.Kind = TKind::Caption, CONTROL(Comments), .Parent = "Panel1",
      .Look = {.Place = {116, 128, 0, 0}, .Text = "Auteur : Quellamor", .WrapWidth = 108}},
     {.Kind = TKind::Button, CONTROL(OKButton), .TabOrder = 0,

@@ -208,7 +208,7 @@ private slots:
     // class and instance, and the desktop file, which is the Wayland app id.
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Pravolin"));
     QCOMPARE(qgetenv("RESOURCE_NAME"), QByteArray("pravolin"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("pravolin"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.quellamor.Pravolin"));
   }
 
   void qtsOwnMenusSpeakFrench() {

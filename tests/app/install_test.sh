@@ -18,9 +18,9 @@ check() {
   fi
 }
 check test -x "$prefix/bin/Pravolin"
-check desktop-file-validate "$prefix/share/applications/pravolin.desktop"
-check grep -qx 'Exec=Pravolin' "$prefix/share/applications/pravolin.desktop"
-check grep -qx 'StartupWMClass=Pravolin' "$prefix/share/applications/pravolin.desktop"
+check desktop-file-validate "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
+check grep -qx 'Exec=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
+check grep -qx 'StartupWMClass=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check test -s "$prefix/share/icons/hicolor/32x32/apps/pravolin.png"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -279,7 +279,7 @@ TEST(AboutBox, Layout) {
   } libelles[] = {
       {box.ProductName, "ProductName", "Pravolin"},
       {box.Version, "Version", "Version 1.0"},
-      {box.Copyright, "Copyright", "\u00A9 Quellamor, tous droits r\u00E9serv\u00E9s"},
+      {box.Copyright, "Copyright", "\u00A9 Quellamor \u2014 licence GPL 3 ou ult\u00E9rieure"},
       {box.Comments, "Comments", "Auteur : Quellamor"},
   };
   for (const auto& l : libelles) {
@@ -301,6 +301,9 @@ TEST(AboutBox, Layout) {
   EXPECT_GT(box.Copyright->y(), box.Version->geometry().bottom());
   EXPECT_LT(box.Copyright->geometry().bottom(), box.Comments->y());
   EXPECT_LE(std::abs(2 * box.Copyright->x() + box.Copyright->width() - 2 * 164), 1);
+  // ... and inside the panel's two-pixel frame, however long its text.
+  EXPECT_TRUE(box.Panel1->rect().adjusted(2, 2, -2, -2).contains(box.Copyright->geometry()))
+      << box.Copyright->geometry().x() << " + " << box.Copyright->width();
 
   EXPECT_EQ(box.OKButton->parentWidget(), &box);
   EXPECT_EQ(box.OKButton->geometry(), QRect(159, 172, 75, 25));

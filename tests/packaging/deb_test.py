@@ -1,0 +1,85 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Debian package that scripts/build-deb.sh built: what it installs, what
+it depends on at run time, and lintian's verdict.
+
+usage: PRAVOLIN_PACKAGE_TESTS=1 deb_test.py --debs DIR --version VERSION [CASE]...
+(--list prints the cases; without PRAVOLIN_PACKAGE_TESTS=1 every case is
+skipped, as the package is built only when asked)"""
+import glob
+import io
+import os
+import re
+import subprocess
+import tarfile
+import unittest
+
+import cases
+
+APP_ID = "io.github.quellamor.Pravolin"
+
+
+def output(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+class Package(unittest.TestCase):
+    def setUp(self):
+        if os.environ.get("PRAVOLIN_PACKAGE_TESTS") != "1":
+            self.skipTest("the package is built only with PRAVOLIN_PACKAGE_TESTS=1 (ctest -L package)")
+        arch = output("dpkg", "--print-architecture").strip()
+        self.deb = os.path.join(cases.options.debs, f"pravolin_{cases.options.version}-1_{arch}.deb")
+        self.assertTrue(os.path.isfile(self.deb), "no package: " + " ".join(
+            glob.glob(os.path.join(cases.options.debs, "*"))))
+
+    def files(self):
+        """Each regular file's path and mode, as dpkg-deb -c lists them."""
+        listed = {}
+        for line in output("dpkg-deb", "-c", self.deb).splitlines():
+            fields = line.split(None, 5)
+            if fields[0].startswith("-"):
+                listed[fields[5].removeprefix(".")] = fields[0]
+        return listed
+
+    def test_installs_the_program_and_what_the_desktop_reads(self):
+        files = self.files()
+        expected = {
+            "/usr/bin/Pravolin": "-rwxr-xr-x",
+            f"/usr/share/applications/{APP_ID}.desktop": "-rw-r--r--",
+            f"/usr/share/metainfo/{APP_ID}.metainfo.xml": "-rw-r--r--",
+            "/usr/share/icons/hicolor/32x32/apps/pravolin.png": "-rw-r--r--",
+            "/usr/share/icons/hicolor/64x64/apps/pravolin.png": "-rw-r--r--",
+            "/usr/share/icons/hicolor/scalable/apps/pravolin.svg": "-rw-r--r--",
+            "/usr/share/man/man1/Pravolin.1.gz": "-rw-r--r--",
+            "/usr/share/doc/pravolin/copyright": "-rw-r--r--",
+            "/usr/share/doc/pravolin/changelog.Debian.gz": "-rw-r--r--",
+        }
+        self.assertEqual({path: files.get(path) for path in expected}, expected)
+        # The one program: neither the tools nor the tests' programs.
+        self.assertEqual([p for p in files if p.startswith("/usr/bin/")], ["/usr/bin/Pravolin"])
+
+    def test_depends_on_what_the_program_loads_at_run_time(self):
+        depends = {re.split(r"[ (]", d.strip())[0]
+                   for d in output("dpkg-deb", "-f", self.deb, "Depends").split(",")}
+        needed = {
+            "libqt6widgets6": "the windows",
+            "libqt6gui6": "the X platform plugin, which Qt loads at start-up",
+            "libjpeg62-turbo": "the JPEG pictures",
+            "fonts-liberation": "the windows' fonts, which fontconfig finds at start-up",
+            "libcups2": "printing, whose library the program loads at the first print",
+        }
+        self.assertEqual({p: why for p, why in needed.items() if p not in depends}, {})
+        # Qt's French translations, if the program loads them.
+        tree = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], check=True, capture_output=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(tree)) as files:
+            program = files.extractfile("./usr/bin/Pravolin").read()
+        if b"qtbase" in program or "qtbase".encode("utf-16-le") in program:
+            self.assertIn("qt6-translations-l10n", depends)
+
+    def test_lintian_finds_no_error_and_no_warning(self):
+        done = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb], capture_output=True, text=True)
+        tags = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
+        self.assertEqual((done.returncode, tags), (0, []), done.stdout + done.stderr)
+
+
+if __name__ == "__main__":
+    cases.main("debs", "version")
