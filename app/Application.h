@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the program's title and icon, its windows, the
 // event loop and its end, the error box for what an event handler fails with,
 // the tool tips and the re-reading of the regional settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's two windows, as the shell makes them at start-up: the main
 // window first, then the About box, which the main window is handed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool tips of the tool buttons: a hint shows when the pointer rests on a
 // button, stays for a while, shows at once on a neighbouring button once one
 // has been shown, and hides on any key, mouse button or window activation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the display checked, the application object, then the
 // main window and the About box, then the event loop.
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, compiled into the program as resources. The two JPEG
 // pictures are decoded with libjpeg directly, the 16-colour bitmaps and the
 // icon by a small reader of their format, so that start-up neither loads nor

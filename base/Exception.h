@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root of the program's exceptions: every failure carries a French message
 // in the program's 8-bit character set (Latin-1), which the application's error
 // box shows. Each layer derives its own kinds from it.

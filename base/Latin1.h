@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edge between the core's texts, 8-bit Latin-1 strings, and Qt's.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decimal numbers as text: the program's own reading and writing rules, the
 // regional decimal separator they share, and the key rule of the entry fields.
 // Texts are strings of 8-bit (Latin-1) characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating-point environment of a calculation: saved, set to its known mode
 // (every exception masked, 64-bit significand, round to nearest, no flag
 // raised), and given back as found. glibc's fegetenv/fesetenv store and load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation's own failures: a text that is not a number, and the
 // floating-point errors with their French messages (Latin-1).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stool calculation: seven entry texts and an entry mode -> the texts the
 // window must show, in order, or a refusal.
 #pragma once

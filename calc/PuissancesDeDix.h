@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Powers of ten for scaling, each the exact power rounded to the nearest
 // extended value (10^0 to 10^27 are exact). Written as significand x 2^exponent
 // so that the compiler cannot round them differently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seven texts (separated by NUL bytes) and a mode: no crash, a refusal writes
 // nothing, every write is a number in the rules' grammar (the angles with their degree sign).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes read as a 16-colour bitmap and as an icon: no crash, no read
 // outside the bytes; either a refusal (EInvalidGraphic, naming the picture) or
 // an image within the decoder's bounds, in the format each reader promises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes read as a JPEG: no crash, no hang, no read outside the bytes;
 // either a refusal (EInvalidGraphic) or an RGB32 image within the decoder's bounds.
 #include <cstdint>

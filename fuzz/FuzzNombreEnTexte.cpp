@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any 80-bit pattern, precision and number of decimals: the text keeps its grammar and bound.
 #include <cstdint>
 #include <cstring>

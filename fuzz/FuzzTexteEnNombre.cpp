@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text, with a comma or a full stop as separator: no crash, the caller's
 // floating-point environment kept, and an accepted value written back by the rules.
 #include <cfenv>

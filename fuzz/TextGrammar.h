@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a written number may look like: the fixed form, the exponent form, INF or NAN.
 #pragma once
 

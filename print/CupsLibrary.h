@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcups, loaded at the first print rather than with the program: with
 // GnuTLS, Kerberos and Avahi behind it, linking it would cost every start-up
 // several milliseconds and megabytes for a command that is rarely used.

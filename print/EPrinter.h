@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print that could not be done, with what went wrong in French.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide printer: the default CUPS destination, the program's own
 // copy of its job settings, and one-page jobs drawn by Qt into a PDF that is
 // handed to CUPS. Every exchange with the scheduler goes over the printer's

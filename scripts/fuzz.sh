@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang, replays the inputs that once broke a
 # target (fuzz/regressions/<target>/), then runs each target for the given
 # number of seconds from a fresh corpus seeded here.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build (and, with "test", the tests; with
 # "deb", the Debian package's build) need.
 # Idempotent: asks apt only for what dpkg does not already list as installed.

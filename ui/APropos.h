@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the maker's banner, the product, version, maker and author
 // lines, and one OK button. Made once, hidden, and shown modally on request.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control kinds the windows are built from, where Qt's own widgets behave
 // otherwise: opaque self-sizing labels, entry fields without inner margin,
 // raised tool buttons that never take the focus, the mode group, the bevelled

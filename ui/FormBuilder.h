@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows as data: a window's controls stand in one table of rows (kind,
 // member, name, parent, place, colours, font, text, tab order, picture, hint,
 // accessible role, handlers), and one builder makes the controls from it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Errors that end an event handler. A handler never lets an exception unwind
 // through Qt's frames: it catches at its own edge and hands the error to the
 // error display that the application installs once at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: a worksheet over the front-view drawing of the stool, its
 // entry fields and result labels in the breaks of the dimension lines, the
 // tool bar, the entry-mode group and the corner drawing with the two angles.

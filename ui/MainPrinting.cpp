@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print button of the main window: after a confirmation, one landscape
 // page of the default printer holding the window's client area at its screen
 // size in inches.

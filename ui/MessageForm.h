@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message boxes: a small modal dialog with an optional icon,
 // the text as given and a centred row of French buttons, each of which closes
 // the box with its own result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's windows open. A window manager frames a window only
 // once the window is shown, so a window is placed twice: before its first
 // showing by the frame it is expected to get, and again by the frame it got as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a GUI program on the current X display and reports, on one line, the
 // milliseconds until its first top-level window is mapped (the X server
 // exposes it then) and the program's peak resident memory in kilobytes,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time to the first window and peak memory of Pravolin against a bare Qt
 # window with one label, each started RUNS times in turn on a fresh Xvfb with
 # a session bus of its own, as on a desktop (without one, Qt spends its time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell offscreen: the title rule and the desktop names, Qt's
 // texts in French, the display check, the error box and the loop that
 // survives it, start-up and its failure, the boxes' owner, the end of the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under a scratch prefix and checks what the desktop needs:
 # the program, a valid desktop entry that names the program's window class, and
 # the icon in the hicolor theme.

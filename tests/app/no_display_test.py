@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program where no X display can be opened: one French line on
 standard error, nothing on standard output, and exit code 1.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on a desktop with a window manager (openbox): the main
 window and the About box centred by their own frames, every box transient for
 the main window, the tool buttons' keys, Alt with a letter in a field, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program under a window manager (openbox) on a screen smaller than
 its window: it opens as large as the screen allows, its frame centred where it
 fits and at the screen's edge where it does not, title bar on the screen, with

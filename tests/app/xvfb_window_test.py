@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on an X display without a window manager: its window
 opens centred, with its caption and its client size, active, the focus mark on
 the close button, which Enter and Alt+F end it with at once; and a copy of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures as the program loads them from its resources: the front view's
 // geometry at the coordinates the window's fields are placed by, the glyphs,
 // the icon pixel for pixel, and the JPEG decoder's refusal of damaged data.

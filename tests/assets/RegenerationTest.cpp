@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed pictures are exactly what the generator draws, and their files
 // are in the formats the program and the desktop entry expect.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading every picture the window shows at start-up maps no image plugin:
 // the JPEGs go through libjpeg, the bitmaps and the icon through the program's
 // own reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact integer arithmetic to check the extended values against: just enough of
 // an unsigned big integer for powers of ten and the rounding distance.
 #pragma once

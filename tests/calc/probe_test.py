@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The probe's line protocol, spoken through its standard input and output.
 
 usage: probe_test.py --probe PROBE --results DEFAULT-RESULTS [CASE]... (or --list)"""

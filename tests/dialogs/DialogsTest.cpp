@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes and the About box, driven offscreen through the keyboard
 // and the window's close operation as a user would drive them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's floors call only downward: each floor's sources include the
 floors below it and never one above, the core includes no Qt, and no header
 includes itself back through others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program starts without libcups and loads it at the first print. This
 // test is not linked with libcups, as the program is not: what the other
 // print tests cannot see, since they call libcups themselves.

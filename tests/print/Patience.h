@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the print tests let the printer wait for a scheduler that does not
 // answer, and the one wait of libcups's own that they must allow for.
 #pragma once

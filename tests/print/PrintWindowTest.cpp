@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print button of the real main window, offscreen, against a CUPS
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer layer against a real CUPS scheduler of the test's own.
 #include "print/Printer.h"
 #include "tests/print/Patience.h"

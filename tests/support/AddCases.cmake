@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by ctest as it starts, from the script pravolin_discover_cases writes:
 # lists the cases when the list is missing or older than what it depends on,
 # then adds each case with add_case().

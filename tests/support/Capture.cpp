@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a rectangle of the X screen as a PNG, for the tests that run the real
 // program: pravolin-capture FILE X Y WIDTH HEIGHT.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of the default entries and of what a calculation from them
 // writes in each entry mode (default-results.tsv), for the C++ tests; the
 // Python tests read the same file. Standard C++ only, for the core's tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failure the support code finds on its own, such as a modal box nobody
 // closes, marked on the running test through whichever framework runs it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every GoogleTest executable that needs Qt: the tests run
 // offscreen under the program's own application object, so that an error
 // leaving an event handler meets the program's error box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock for the hint controller that moves only when the test moves it, so
 // that a test of the hints' timing checks each millisecond that matters and
 // waits for none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one answerer of the modal boxes the code under test opens: it keeps
 // what each box showed and answers it, from a timer that runs inside the
 // box's own event loop.

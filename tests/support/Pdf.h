@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a printed PDF holds, as poppler's tools read and render it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUPS scheduler of the test's own: its configuration, spool, state, logs
 // and socket live in a temporary folder, its queues print to a capture
 // backend that keeps what arrives, and this process (with the CUPS tools it

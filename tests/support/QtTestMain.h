@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QtTest main: the test class of the executable registers itself with
 // PRAVOLIN_QTEST(TestClass), and the one main (QtTestMain.cpp) runs it
 // offscreen under the program's own application object, so that an error

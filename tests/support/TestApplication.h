@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application both test mains run the tests under: the program's own,
 // offscreen, on one screen of 1024 x 768 pixels at 96 per inch, the size of
 // the X server the tests of the real program run on. Its windows have a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Registers each case of a test executable or script as a CTest test of its
 # own, as gtest_discover_tests does for GoogleTest: when ctest starts, a
 # script lists the cases (again only once the executable or the script has

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program as a screen reader reads it over AT-SPI: its accessible tree,
 its nodes by name or description, their texts and states, and the events it
 sends."""

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A CUPS backend that plays the printer: it keeps each job's document, title
 # and options in the folder its device URI names (capture:/folder).
 # CUPS calls it as: backend job-id user title copies options [file]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the cases of a test script written with unittest, one by one or all:
 
     script.py --list                        prints each case's name, one a line

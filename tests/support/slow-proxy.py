@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A go-between for a CUPS client and its scheduler, both on Unix sockets, for
 the print tests (tests/support/PrivateCups.h).
 

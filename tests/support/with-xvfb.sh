@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an X server of its own (1024x768 unless --screen says
 # otherwise), with a session bus of its own, and with --wm under the openbox
 # window manager, started with its stock configuration and ready before the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the tests of the real program share: finding its windows on the X
 display, reading their geometry, caption and the properties that the program
 and the window manager set on them, sending them input, capturing them."""

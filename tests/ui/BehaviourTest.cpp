@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in use: the calculator button, the mode group, the key rule
 // of the six length fields, Alt in a field, the About button, the tool
 // buttons' keys and the figures a screen reader hears, driven through the

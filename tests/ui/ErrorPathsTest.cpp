@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers' errors reach the error box without unwinding through Qt: the
 // real windows as the shell makes them, ten calculation errors and ten failed
 // prints in a row, then the end of the run. Under the sanitizers the process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it opens: where it opens, every control's class, place,
 // colours, font and text, the crisp text, the close button's glyph and
 // caption, the labels' growth, the scroll bars, the focus and the keys, and

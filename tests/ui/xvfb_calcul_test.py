@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on an X display, used as a person would and read as a
 screen reader does: every field and figure is named over AT-SPI, the default
 entries typed with the keyboard and the calculator clicked give the results

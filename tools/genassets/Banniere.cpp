@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box banner: a strip of brown wood with the product name in embossed
 // gold and a short white italic line at the lower right.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corner drawing: one corner of the stool's frame seen from above and in
 // front, in perspective, with the two cutting angles marked where the window's
 // angle labels stand: in green the angle between the rails' top edges, in blue

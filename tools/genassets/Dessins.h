@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture of the program, drawn from the coordinates of its layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front view of the stool: a technical drawing in black lines on white, with
 // the ten dimensions whose breaks hold the window's entry fields and result labels.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file formats the pictures are stored in, written byte for byte the same on every run.
 #pragma once
 

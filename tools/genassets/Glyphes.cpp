@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool-button glyphs: each holds the normal image at the left and, at the
 // right, the disabled image that buttons show greyed, an embossed outline of the
 // dark parts of the normal one. Olive, the colour of the bottom-left pixel, is

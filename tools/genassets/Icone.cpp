@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon: a front view of the stool in three colours, 32 x 32 pixels.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pravolin-genassets <folder>: draws every picture of the program and writes
 // them into the folder. The pictures in assets/ are this program's output; a
 // test runs it again and compares the bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small stroke font for the lettering of the pictures: each letter is a few
 // centre lines drawn with a round pen, so the result does not depend on any
 // font file or rasteriser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing primitives of the picture generator. Everything here is plain
 // arithmetic on doubles and integers, so that the pictures come out byte for
 // byte the same on every machine: no font rasteriser, no library blending

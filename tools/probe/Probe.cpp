@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pravolin-probe: the calculation and the decimal rules over a line protocol, so
 // that other programs can check them. One request a line, one answer a line.
 //   sep <byte>                     -> ok
