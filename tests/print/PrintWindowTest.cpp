@@ -56,6 +56,19 @@ const QStringList A4At600{"media-default=iso_a4_210x297mm", "printer-resolution-
 
 class PrintWindow : public testing::Test {
 protected:
+  // A second print asked during the first: its question, then its refusal,
+  // and the first job alone arrived, one page showing the window as given.
+  void ExpectTheFirstJobAlone(const TModalAnswerer& boxes, const QImage& shown) {
+    ASSERT_EQ(boxes.Seen().size(), 3) << boxes.Texts().toStdString();
+    EXPECT_EQ(boxes.Seen()[1].Text, QuestionCaption);
+    EXPECT_EQ(boxes.Seen()[2].Text, "Impression en cours.");
+    const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+    EXPECT_EQ(Inspect(pdf).Pages, 1);
+    EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(shown, window));
+  }
+
   PrintWindow() {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -222,14 +235,7 @@ TEST_F(PrintWindow, ASecondPrintDuringTheHandOverFailsAndTheFirstCompletes) {
   const QImage shown = window.CaptureClientImage();
 
   ASSERT_TRUE(clickedAgain);
-  ASSERT_EQ(boxes.Seen().size(), 3) << boxes.Texts().toStdString();
-  EXPECT_EQ(boxes.Seen()[1].Text, QuestionCaption);
-  EXPECT_EQ(boxes.Seen()[2].Text, "Impression en cours.");
-  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
-  ASSERT_EQ(jobs.size(), 1u);
-  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
-  EXPECT_EQ(Inspect(pdf).Pages, 1);
-  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(shown, window));
+  ExpectTheFirstJobAlone(boxes, shown);
 }
 
 // The page is the printer's default medium, landscape, and the window lies on
@@ -457,14 +463,7 @@ TEST_P(SecondPrintMeanwhile, FailsAndTheFirstCompletesUnchanged) {
 
   ASSERT_TRUE(clickedAgain) << "no event was handled 300 ms into the first print";
   EXPECT_TRUE(firstStillWaiting) << "the second print came once the first no longer waited";
-  ASSERT_EQ(boxes.Seen().size(), 3) << boxes.Texts().toStdString();
-  EXPECT_EQ(boxes.Seen()[1].Text, QuestionCaption);
-  EXPECT_EQ(boxes.Seen()[2].Text, "Impression en cours.");
-  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
-  ASSERT_EQ(jobs.size(), 1u);
-  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
-  EXPECT_EQ(Inspect(pdf).Pages, 1);
-  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(before, window));
+  ExpectTheFirstJobAlone(boxes, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

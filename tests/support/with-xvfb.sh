@@ -17,36 +17,35 @@ while [ $# -gt 0 ]; do
   esac
 done
 dir=$(mktemp -d)
+# Waits up to 10 s for a started server to be ready: ready_NAME succeeds.
+# usage: await NAME PID LOG
+await() {
+  tries=0
+  until "ready_$1"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ] || ! kill -0 "$2" 2>/dev/null; then
+      cat "$3" >&2
+      echo "$1 did not start" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+ready_Xvfb() { [ -s "$dir/display" ]; }
+# openbox is ready once it names itself on the root window.
+ready_openbox() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 manager=
 trap 'if [ -n "$manager" ]; then kill $manager 2>/dev/null; wait $manager 2>/dev/null; fi
       kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$dir"' EXIT
-tries=0
-while [ ! -s "$dir/display" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 200 ] || ! kill -0 $server 2>/dev/null; then
-    cat "$dir/log" >&2
-    echo "Xvfb did not start" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+await Xvfb $server "$dir/log"
 DISPLAY=:$(cat "$dir/display")
 export DISPLAY
 if [ -n "$wm" ]; then
   openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$dir/wm-log" 2>&1 &
   manager=$!
-  # Ready once it names itself on the root window.
-  tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ] || ! kill -0 $manager 2>/dev/null; then
-      cat "$dir/wm-log" >&2
-      echo "openbox did not start" >&2
-      exit 1
-    fi
-    sleep 0.05
-  done
+  await openbox $manager "$dir/wm-log"
 fi
 dbus-run-session -- "$@"
