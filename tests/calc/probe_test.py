@@ -9,6 +9,7 @@ import cases
 from default_results import DefaultResults
 
 # The entries in the order the probe's calc request takes them.
+LINE_LIMIT = 16 << 20  # the longest line the probe answers, in bytes
 ENTRY_ORDER = ["EditLargeurHaut", "EditLargeurBas", "EditHauteurPravolin", "EdithauteurBarreau",
                "EditEpaisseurTraverse", "EditEpaisseurBarre", "EditAngle"]
 
@@ -22,10 +23,18 @@ class Probe:
         self.process = subprocess.Popen(
             [cases.options.probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
-    def ask(self, line: str) -> str:
-        self.process.stdin.write(line.encode("ascii") + b"\n")
+    def ask(self, line: str, ending: str = "\n") -> str:
+        self.process.stdin.write((line + ending).encode("ascii"))
         self.process.stdin.flush()
         return self.process.stdout.readline().decode("ascii").rstrip("\n")
+
+    def peak_memory(self) -> int:
+        """The most resident memory the probe has held, in bytes (VmHWM)."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        raise AssertionError("no VmHWM for the probe")
 
     def close(self):
         self.process.stdin.close()
@@ -105,6 +114,18 @@ class ProbeProtocol(unittest.TestCase):
         self.assertEqual(self.probe.ask("hello"), "error unknown request or wrong number of arguments")
         self.assertEqual(self.probe.ask("read 31"), "value 3FFF8000000000000000")
 
+    def test_a_line_past_the_limit_is_refused_and_not_kept(self):
+        # 50 MiB of one line goes through in bounded memory.
+        self.assertEqual(self.probe.ask("read " + "31" * (25 << 20)), "error line too long")
+        self.assertEqual(self.probe.ask("read 31"), "value 3FFF8000000000000000")
+        self.assertLess(self.probe.peak_memory(), 64 << 20)
+        # The limit is on the bytes before the LF; a CR before it is not counted.
+        for size, ending, answer in [(LINE_LIMIT, "\n", "error bad text"),
+                                     (LINE_LIMIT, "\r\n", "error bad text"),
+                                     (LINE_LIMIT + 1, "\n", "error line too long")]:
+            line = "read " + "7" * (size - len("read "))
+            self.assertEqual(self.probe.ask(line, ending), answer, (size, ending))
+            self.assertEqual(self.probe.ask("read 31"), "value 3FFF8000000000000000")
 
 if __name__ == "__main__":
     cases.main("probe", "results")

@@ -8,6 +8,8 @@
 //   pick <text>                    -> ok <byte>
 //   calc <mode> <t1> ... <t7>      -> ok <writes> | refus | erreur <text> <writes>
 //   anything else                  -> error <reason>
+// A line longer than MaxLine bytes is answered "error line too long" and not
+// kept: the probe's memory stays bounded whatever it is fed.
 // Texts are the hexadecimal of their bytes ("-" for the empty text); an extended
 // value is 20 hex digits: sign and biased exponent, then the 64-bit significand.
 #include <charconv>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
+constexpr std::size_t MaxLine = std::size_t{16} << 20;  // bytes, its end of line not counted
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -187,14 +190,53 @@ std::string Answer(std::string_view line) {
   return "error unknown request";
 }
 
+enum class TLine { Read, TooLong, End };
+
+// Reads the next line without its LF or CR LF, a piece at a time. Past
+// MaxLine bytes (a CR that ends the line not counted) what was kept is
+// dropped and the rest of the line is skipped.
+TLine ReadLine(std::istream& input, std::string& line) {
+  static char piece[64 * 1024];
+  line.clear();
+  bool any = false;
+  bool tooLong = false;
+  while (true) {
+    input.getline(piece, sizeof piece);
+    const auto got = static_cast<std::size_t>(input.gcount());
+    const bool ended = input.eof();
+    if (got == 0 && ended) break;
+    any = true;
+    // The piece filled up before the line's end: failbit without eofbit.
+    const bool full = input.fail() && !ended;
+    const std::size_t stored = ended || full ? got : got - 1;  // gcount counts the LF it took
+    if (!tooLong) {
+      line.append(piece, stored);
+      if (line.size() > MaxLine + 1) {
+        tooLong = true;
+        std::string().swap(line);
+      }
+    }
+    if (!full) break;
+    input.clear();
+  }
+  if (!any) return TLine::End;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (tooLong || line.size() > MaxLine) {
+    std::string().swap(line);
+    return TLine::TooLong;
+  }
+  return TLine::Read;
+}
+
 }  // namespace
 
 int main() {
   std::ios::sync_with_stdio(false);
   std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::cout << Answer(line) << '\n' << std::flush;
+  while (true) {
+    const TLine read = ReadLine(std::cin, line);
+    if (read == TLine::End) break;
+    std::cout << (read == TLine::TooLong ? std::string("error line too long") : Answer(line)) << '\n' << std::flush;
   }
   return 0;
 }
