@@ -7,9 +7,14 @@
 #include <QLocale>
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -30,6 +35,16 @@ QString KindName(const std::exception& error) {
   std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status),
                                                   &std::free);
   return QString::fromLatin1(status == 0 ? name.get() : typeid(error).name());
+}
+
+// The pipe's write end for the signal handler; -1 while nobody listens.
+volatile sig_atomic_t EndSignalPipe = -1;
+
+void OnEndSignal(int signal) {
+  const int savedErrno = errno;
+  const char byte = static_cast<char>(signal);
+  if (EndSignalPipe >= 0) (void)!write(EndSignalPipe, &byte, 1);
+  errno = savedErrno;
 }
 
 QString MessageOf(const std::exception& error) {
@@ -75,6 +90,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   setPalette(ClassicPalette());
   installEventFilter(&FHints);
   ReadRegionalSettings();
+  ListenForEndSignals();
   // Every handler hands what it failed with to this one display.
   SetErrorDisplay([](std::exception_ptr error) { static_cast<TApplication*>(qApp)->ShowException(error); });
 }
@@ -82,6 +98,35 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
 TApplication::~TApplication() {
   DestroyForms();
   SetErrorDisplay(nullptr);
+  EndSignalPipe = -1;
+  delete EndSignalNotifier;
+  for (const int end : EndSignals)
+    if (end >= 0) close(end);
+}
+
+void TApplication::ListenForEndSignals() {
+  if (pipe2(EndSignals, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::fprintf(stderr, "Pas de tube pour les signaux de fin : %s\n", std::strerror(errno));
+    return;
+  }
+  EndSignalPipe = EndSignals[1];
+  EndSignalNotifier = new QSocketNotifier(EndSignals[0], QSocketNotifier::Read, this);
+  connect(EndSignalNotifier, &QSocketNotifier::activated, this, [this] {
+    char bytes[16];
+    while (read(EndSignals[0], bytes, sizeof bytes) > 0) {
+    }
+    RequestEnd();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+void TApplication::RequestEnd() {
+  // Ends every running loop, a modal showing's too, with the main one.
+  exit(0);
 }
 
 void TApplication::LoadQtTranslations() {
@@ -147,7 +192,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   // is destroyed after the loop.
   if (watched == MainWindow && event->type() == QEvent::Close) {
     event->ignore();
-    exit(0);
+    RequestEnd();
     return true;
   }
   return QApplication::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTranslator>
 
 #include <exception>
@@ -60,6 +61,11 @@ protected:
 
 private:
   void LoadQtTranslations();
+  // SIGTERM, SIGHUP and SIGINT, the ways the end of a login or of a terminal
+  // reaches the program, become the end request on the GUI thread: the
+  // handler writes to a pipe that a notifier watches.
+  void ListenForEndSignals();
+  void RequestEnd();
   void Adopt(QWidget* form, std::function<void()> forget);
   void DestroyForms();
   void ShowStartupFailure(std::exception_ptr error);
@@ -67,6 +73,8 @@ private:
   QString FTitle;
   QTranslator QtTranslations;
   THintController FHints;
+  int EndSignals[2] = {-1, -1};  // the pipe's read and write ends
+  QSocketNotifier* EndSignalNotifier = nullptr;
   QWidget* MainWindow = nullptr;
   struct TOwnedForm {
     QWidget* Form;
