@@ -19,6 +19,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/Display.h"
 #include "assets/Pictures.h"
 #include "base/Exception.h"
 #include "base/Latin1.h"
@@ -89,6 +90,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   setStyle(QStringLiteral("Windows"));
   setPalette(ClassicPalette());
   installEventFilter(&FHints);
+  installEventFilter(this);
   ReadRegionalSettings();
   ListenForEndSignals();
   // Every handler hands what it failed with to this one display.
@@ -194,6 +196,14 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     RequestEnd();
     return true;
+  }
+  // A window or box whose title is empty shows it empty, as the main window
+  // shows its own: once its native window exists, and after every change.
+  if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget && widget->isWindow() && widget->windowTitle().isEmpty() &&
+        (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
+      ShowEmptyCaption(widget);
   }
   return QApplication::eventFilter(watched, event);
 }

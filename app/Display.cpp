@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Display.h"
 
+#include <QGuiApplication>
+#include <QWidget>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -8,6 +11,14 @@
 #include <string_view>
 
 namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::strlen(name), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  std::free(reply);
+  return atom;
+}
 
 // The value of a Qt option, written -name or --name, or null.
 const char* OptionValue(int argc, char** argv, std::string_view name) {
@@ -45,4 +56,17 @@ std::string DisplayFailure(int argc, char** argv) {
   xcb_disconnect(connection);
   if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " ».";
   return {};
+}
+
+void ShowEmptyCaption(const QWidget* window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || !window->testAttribute(Qt::WA_WState_Created)) return;
+  // Interned once: the names stand for the same atoms as long as the server runs.
+  static const xcb_atom_t NetWmName = Atom(connection, "_NET_WM_NAME");
+  static const xcb_atom_t Utf8String = Atom(connection, "UTF8_STRING");
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, NetWmName, Utf8String, 8, 0, nullptr);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+  xcb_flush(connection);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class QWidget;
+
 // What keeps the program from opening its X11 display, as one French line
 // (UTF-8), or an empty text when it opens. Checked only where Qt would try
 // X11 alone: another platform named by the -platform argument or
@@ -13,3 +15,8 @@
 // is left to Qt. The display is the -display argument, else DISPLAY. Costs one
 // connection, closed again.
 std::string DisplayFailure(int argc, char** argv);
+
+// Gives a top-level window whose title is empty an empty caption on X11: Qt
+// would name it after the application instead. Does nothing on another
+// platform or before the window's native window exists.
+void ShowEmptyCaption(const QWidget* window);

@@ -82,6 +82,27 @@ class StartedAlone(unittest.TestCase):
         box = xwindow.find_window(process, caption="Pravolin-atelier")
         self.assertEqual(xwindow.window_class(box), ("pravolin", "Pravolin"))
 
+    def test_a_copy_named_dot_pravolin_has_the_empty_title(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        copy = os.path.join(folder, ".pravolin")
+        shutil.copy(cases.options.program, copy)
+        process = xwindow.start(copy)
+        self.addCleanup(xwindow.end, process)
+        window = xwindow.find_window(process)
+        x, y = xwindow.geometry(window)[:2]
+        xwindow.click(x + 288 + 28, y + 48 + 10)
+        xwindow.keys("ctrl+a")
+        xwindow.type_text("x")
+        xwindow.keys("F9")
+        # The refusal box: the program's one other visible window, captioned with the empty title.
+        others = lambda: [w for w in xwindow.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                                 "", check=False).split()
+                          if w != window and xwindow.geometry(w)[2:] != xwindow.screen_size()]
+        box, = xwindow.wait_for(others, 10, "the refusal box")
+        self.assertEqual((xwindow.prop(box, "_NET_WM_NAME"), xwindow.prop(box, "WM_NAME")), ("", ""))
+        self.assertEqual(xwindow.caption(window), xwindow.CAPTION)
+
 
 if __name__ == "__main__":
     cases.main("program", "capture", "out", "desktop")
