@@ -90,6 +90,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), F
   setStyle(QStringLiteral("Windows"));
   setPalette(ClassicPalette());
   installEventFilter(&FHints);
+  // Sees every event: the main window's closing, the boxes' captions.
   installEventFilter(this);
   ReadRegionalSettings();
   ListenForEndSignals();
@@ -183,7 +184,6 @@ void TApplication::ShowException(std::exception_ptr error) {
 void TApplication::Adopt(QWidget* form, std::function<void()> forget) {
   if (!MainWindow) {
     MainWindow = form;
-    form->installEventFilter(this);
     SetMainWindow(form);
   }
   Forms.push_back({form, std::move(forget)});

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display the program opens its windows on, checked before the
 // application is made: Qt, when it cannot open its display, ends the program
-// with an English message and an abort.
+// with an English message and an abort. And what the program writes on X11
+// itself: an empty caption.
 #pragma once
 
 #include <string>

@@ -422,6 +422,21 @@ private slots:
     QCOMPARE(aboutResult, mrCancel);
   }
 
+  // The session manager's Die reaches the program as Qt's quit event.
+  void theSessionsQuitEndsAModalShowing() {
+    int aboutResult = -1;
+    QTimer::singleShot(0, [&] {
+      QTimer::singleShot(20, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+      });
+      aboutResult = AboutBox->ShowModal();
+    });
+    const int code = App().Run([] { CreateForms(App()); });
+    QCOMPARE(code, 0);
+    QCOMPARE(aboutResult, mrCancel);
+  }
+
   void theSeparatorFollowsTheRegionalSettings() {
     const char expected = qEnvironmentVariableIsSet("EXPECTED_SEPARATOR")
                               ? qEnvironmentVariable("EXPECTED_SEPARATOR").toLatin1().at(0)

@@ -26,6 +26,9 @@ class EndedBySignal(unittest.TestCase):
     def assert_ends_with_code_0(self, process, number):
         process.send_signal(number)
         self.assertEqual(xwindow.wait_exit(process, timeout=3), 0)
+        # Until the server has dropped the window, the next run's search would find it and
+        # signal that run before it listens.
+        xwindow.wait_for(lambda: xwindow.gone(xwindow.CAPTION), 5, "the window to go")
 
     def test_each_signal_ends_it_with_code_0(self):
         for number in SIGNALS:
