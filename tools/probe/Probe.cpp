@@ -12,6 +12,7 @@
 // kept: the probe's memory stays bounded whatever it is fed.
 // Texts are the hexadecimal of their bytes ("-" for the empty text); an extended
 // value is 20 hex digits: sign and biased exponent, then the 64-bit significand.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -209,12 +210,15 @@ TLine ReadLine(std::istream& input, std::string& line) {
     // The piece filled up before the line's end: failbit without eofbit.
     const bool full = input.fail() && !ended;
     const std::size_t stored = ended || full ? got : got - 1;  // gcount counts the LF it took
-    if (!tooLong) {
+    if (!tooLong && line.size() + stored > MaxLine + 1) {
+      tooLong = true;
+      std::string().swap(line);
+    } else if (!tooLong) {
+      // Grown by doubling up to the limit and never past it, so that a line
+      // at the limit holds no more than the limit.
+      if (line.size() + stored > line.capacity())
+        line.reserve(std::min(std::max(2 * line.capacity(), line.size() + stored), MaxLine + 1));
       line.append(piece, stored);
-      if (line.size() > MaxLine + 1) {
-        tooLong = true;
-        std::string().swap(line);
-      }
     }
     if (!full) break;
     input.clear();
