@@ -137,6 +137,18 @@ private:
 
 QImage Bitmap(const char* nom) { return DecodeBmp(Ressource(nom), nom); }
 
+// The picture of that name at the scale, from "name.ext" or "name@2x.ext".
+template <QImage (*Decoder)(const char*)>
+QImage AEchelle(const char* nom1x, const char* nom2x, int scale) {
+  if (scale == 1) return Decoder(nom1x);
+  if (scale != 2) throw EInvalidGraphic(std::string("Image introuvable \xE0 cette \xE9" "chelle : ") + nom1x);
+  QImage image = Decoder(nom2x);
+  image.setDevicePixelRatio(2);
+  return image;
+}
+
+QImage Jpeg(const char* nom) { return DecodeJpeg(Ressource(nom)); }
+
 // The part of the decoding that libjpeg may leave by its jump: everything it
 // changes lives in the caller's frame, and it holds no object with a destructor.
 bool Decompresser(jpeg_decompress_struct* cinfo, ErreursJpeg* erreurs, const QByteArray* donnees, QImage* image,
@@ -197,18 +209,21 @@ QImage DecodeJpeg(const QByteArray& donnees) {
   return image;
 }
 
-QImage FrontViewPicture() { return Bitmap("face-avant.bmp"); }
-QImage CornerPicture() { return DecodeJpeg(Ressource("coin.jpg")); }
-QImage BannerPicture() { return DecodeJpeg(Ressource("banniere.jpg")); }
+int PictureScale(qreal devicePixelRatio) { return devicePixelRatio > 1 ? 2 : 1; }
 
-QImage CalculGlyph() { return Bitmap("glyphe-calcul.bmp"); }
-QImage PrintGlyph() { return Bitmap("glyphe-impression.bmp"); }
-QImage AboutGlyph() { return Bitmap("glyphe-apropos.bmp"); }
-QImage CloseGlyph() { return Bitmap("glyphe-fermer.bmp"); }
+QImage FrontViewPicture(int scale) { return AEchelle<Bitmap>("face-avant.bmp", "face-avant@2x.bmp", scale); }
+QImage CornerPicture(int scale) { return AEchelle<Jpeg>("coin.jpg", "coin@2x.jpg", scale); }
+QImage BannerPicture(int scale) { return AEchelle<Jpeg>("banniere.jpg", "banniere@2x.jpg", scale); }
+
+QImage CalculGlyph(int scale) { return AEchelle<Bitmap>("glyphe-calcul.bmp", "glyphe-calcul@2x.bmp", scale); }
+QImage PrintGlyph(int scale) { return AEchelle<Bitmap>("glyphe-impression.bmp", "glyphe-impression@2x.bmp", scale); }
+QImage AboutGlyph(int scale) { return AEchelle<Bitmap>("glyphe-apropos.bmp", "glyphe-apropos@2x.bmp", scale); }
+QImage CloseGlyph(int scale) { return AEchelle<Bitmap>("glyphe-fermer.bmp", "glyphe-fermer@2x.bmp", scale); }
 
 QPixmap NormalGlyph(const QImage& glyphe) {
   if (glyphe.isNull()) return QPixmap();
   QImage normale = glyphe.copy(0, 0, glyphe.width() / 2, glyphe.height()).convertToFormat(QImage::Format_ARGB32);
+  normale.setDevicePixelRatio(glyphe.devicePixelRatio());
   const QRgb transparente = normale.pixel(0, normale.height() - 1);
   for (int y = 0; y < normale.height(); ++y) {
     auto* ligne = reinterpret_cast<QRgb*>(normale.scanLine(y));

@@ -30,17 +30,27 @@ QImage DecodeBmp(const QByteArray& donnees, const char* nom);
 // picture, on anything else or on damaged data.
 QImage DecodeIco(const QByteArray& donnees, const char* nom);
 
-QImage FrontViewPicture();  // front view, 655 x 571, 16 colours
-QImage CornerPicture();       // corner drawing, 225 x 314
-QImage BannerPicture();   // About box banner, 314 x 43
+// The windows' pictures come at two scales: 1, a pixel of the layout for each
+// pixel, and 2, drawn again at twice as many pixels each way for dense
+// screens. The scale a screen of that device pixel ratio shows: 2 above 100 %,
+// so that a ratio between 1 and 2 scales a sharper picture down rather than
+// a coarser one up.
+int PictureScale(qreal devicePixelRatio);
+
+// Each picture at a scale of 1 or 2, its device pixel ratio set to the scale,
+// so that it takes the same logical size at both; sizes below are logical.
+QImage FrontViewPicture(int scale = 1);  // front view, 655 x 571, 16 colours
+QImage CornerPicture(int scale = 1);     // corner drawing, 225 x 314
+QImage BannerPicture(int scale = 1);     // About box banner, 314 x 43
 
 // Tool-button glyphs as stored: the normal image at the left, the disabled one at the right.
-QImage CalculGlyph();   // 32 x 16
-QImage PrintGlyph();    // 32 x 16
-QImage AboutGlyph();  // 32 x 16
-QImage CloseGlyph();   // 36 x 18
+QImage CalculGlyph(int scale = 1);  // 32 x 16
+QImage PrintGlyph(int scale = 1);   // 32 x 16
+QImage AboutGlyph(int scale = 1);   // 32 x 16
+QImage CloseGlyph(int scale = 1);   // 36 x 18
 
-// The normal (left) half of a two-image glyph, with the colour of its bottom-left pixel made transparent.
+// The normal (left) half of a two-image glyph, with the colour of its
+// bottom-left pixel made transparent, at the glyph's device pixel ratio.
 QPixmap NormalGlyph(const QImage& glyphe);
 
 QIcon ApplicationIcon();  // the program icon, 32 x 32 and twice that

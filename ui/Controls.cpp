@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "assets/Pictures.h"
+
 namespace {
 
 // Qt's line edit keeps this gap between its frame and its text; the program's
@@ -56,29 +58,60 @@ QPalette ClassicPalette() {
   return p;
 }
 
+bool TScaledPicture::Choose(qreal devicePixelRatio) {
+  const int scale = PictureScale(devicePixelRatio);
+  if (scale == Scale || !Loader) return false;
+  FPicture = Loader(scale);
+  Scale = scale;
+  return true;
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-void TImage::SetPicture(const QImage& picture) {
+void TImage::SetPicture(TScaledPicture::TLoader picture) {
+  Source = TScaledPicture(picture);
+  Source.Choose(devicePixelRatioF());
+  Keep();
+  update();
+}
+
+void TImage::Keep() {
   // Kept once, in the format the window is painted in, so that painting
   // neither converts nor copies it again; a picture of few colours stays
   // indexed, a quarter of the size, its colours looked up as it is painted.
+  const QImage& picture = Source.Picture();
   if (picture.format() == QImage::Format_Indexed8)
     FPicture = picture;
   else
     FPicture = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                          : picture.convertToFormat(QImage::Format_RGB32);
-  update();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (Source.Choose(ratio)) Keep();
   QPainter painter(this);
   // In bands, each painted on this thread: Qt would share out a larger area
   // of an indexed picture, which it converts as it paints, among threads of
   // a pool started for the purpose, whose memory outweighs the gain.
-  const QRect shown = event->rect() & FPicture.rect();
-  for (int y = shown.top(); y <= shown.bottom(); y += PaintBand) {
-    const QRect band(shown.left(), y, shown.width(), std::min(PaintBand, shown.bottom() + 1 - y));
-    painter.drawImage(band.topLeft(), FPicture, band);
+  const qreal scale = FPicture.devicePixelRatio();
+  const QRect logical(QPoint(0, 0), FPicture.deviceIndependentSize().toSize());
+  const QRect shown = event->rect() & logical;
+  if (scale == 1 && ratio == 1) {
+    for (int y = shown.top(); y <= shown.bottom(); y += PaintBand) {
+      const QRect band(shown.left(), y, shown.width(), std::min(PaintBand, shown.bottom() + 1 - y));
+      painter.drawImage(band.topLeft(), FPicture, band);
+    }
+    return;
+  }
+  // The whole picture onto its logical place, clipped to bands of fewer
+  // device rows: one to one on a screen of the picture's scale, smoothly
+  // resampled on a screen between scales.
+  if (ratio != scale) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const int rows = std::max(1, int(PaintBand / ratio));
+  for (int y = shown.top(); y <= shown.bottom(); y += rows) {
+    painter.setClipRect(QRect(shown.left(), y, shown.width(), std::min(rows, shown.bottom() + 1 - y)));
+    painter.drawImage(QRectF(logical), FPicture);
   }
 }
 
@@ -165,8 +198,9 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
 
-void TSpeedButton::SetGlyph(const QPixmap& glyph) {
-  Glyph = glyph;
+void TSpeedButton::SetGlyph(TScaledPicture::TLoader glyph) {
+  Glyph = TScaledPicture(glyph);
+  if (Glyph.Choose(devicePixelRatioF())) Shown = NormalGlyph(Glyph.Picture());
   update();
 }
 
@@ -182,15 +216,21 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   option.state &= ~QStyle::State_HasFocus;
   option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
   style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
-  QPoint at((width() - Glyph.width()) / 2, (height() - Glyph.height()) / 2);
+  const qreal ratio = devicePixelRatioF();
+  if (Glyph.Choose(ratio)) Shown = NormalGlyph(Glyph.Picture());
+  const QSize glyph = Shown.deviceIndependentSize().toSize();
+  QPoint at((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
   if (isDown()) at += QPoint(1, 1);
-  painter.drawPixmap(at, Glyph);
+  if (ratio != Shown.devicePixelRatio()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(at, Shown);
 }
 
-TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind, const QPixmap& glyph) : QPushButton(parent) {
+TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind, TScaledPicture::TLoader glyph) : QPushButton(parent), Glyph(glyph) {
   setText(QStringLiteral("&Fermer"));
-  setIcon(QIcon(glyph));
-  setIconSize(glyph.size());
+  Glyph.Choose(devicePixelRatioF());
+  const QPixmap normal = NormalGlyph(Glyph.Picture());
+  setIcon(QIcon(normal));
+  setIconSize(normal.deviceIndependentSize().toSize());
   connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
 }
 
@@ -224,8 +264,14 @@ void TBitBtn::paintEvent(QPaintEvent*) {
   if (option.state & (QStyle::State_Sunken | QStyle::State_On))
     shift = QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                    style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+  const qreal ratio = devicePixelRatioF();
+  // On a screen of another scale than the glyph's, the glyph of that scale
+  // (setting the icon asks for one more painting, once).
+  if (Glyph.Choose(ratio)) setIcon(QIcon(NormalGlyph(Glyph.Picture())));
   const QRect glyph = GlyphRect().translated(shift);
-  painter.drawPixmap(glyph.topLeft(), icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
+  const QPixmap shown = icon().pixmap(iconSize(), ratio, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  if (ratio != shown.devicePixelRatio()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(glyph.topLeft(), shown);
   int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
   if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
   painter.drawItemText(CaptionRect().translated(shift), flags, palette(), isEnabled(), text(), QPalette::ButtonText);
@@ -244,6 +290,19 @@ void TBitBtn::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
+}
+
+TBanner::TBanner(QWidget* parent, TScaledPicture::TLoader source) : QLabel(parent), Source(source) {
+  // Stretched to the label, which is as large as the picture's logical size:
+  // a picture of another scale than the screen's is resampled smoothly.
+  setScaledContents(true);
+  Source.Choose(devicePixelRatioF());
+  setPixmap(QPixmap::fromImage(Source.Picture()));
+}
+
+void TBanner::paintEvent(QPaintEvent* event) {
+  if (Source.Choose(devicePixelRatioF())) setPixmap(QPixmap::fromImage(Source.Picture()));
+  QLabel::paintEvent(event);
 }
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {

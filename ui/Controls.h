@@ -42,20 +42,45 @@ constexpr QRgb clInfoText = clBlack;
 // The palette of those colours, for the whole program.
 QPalette ClassicPalette();
 
-// A picture drawn pixel for pixel at the control's top-left corner; the rest of
-// the control shows the window beneath.
+// A picture the program has at several scales (assets/Pictures.h): the one for
+// the device pixel ratio it is drawn at, loaded when first asked for and kept
+// while the ratio calls for the same scale. A window at 100 % thus never
+// decodes the larger pictures, and a window moved to a screen of another
+// ratio takes the other scale at its next painting.
+class TScaledPicture {
+public:
+  using TLoader = QImage (*)(int scale);
+
+  explicit TScaledPicture(TLoader loader = nullptr) : Loader(loader) {}
+  // Loads the picture for the ratio unless it holds it already; true when it loaded one.
+  bool Choose(qreal devicePixelRatio);
+  const QImage& Picture() const { return FPicture; }
+
+private:
+  TLoader Loader;
+  int Scale = 0;  // none loaded yet
+  QImage FPicture;
+};
+
+// A picture drawn at the control's top-left corner at its logical size, pixel
+// for pixel on a screen of its scale; the rest of the control shows the
+// window beneath.
 class TImage : public QWidget {
   Q_OBJECT
 
 public:
   explicit TImage(QWidget* parent);
-  void SetPicture(const QImage& picture);
+  // The picture's scales, the one for the control's screen loaded at once.
+  void SetPicture(TScaledPicture::TLoader picture);
   const QImage& Picture() const { return FPicture; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void Keep();
+
+  TScaledPicture Source;
   QImage FPicture;
 };
 
@@ -120,7 +145,8 @@ class TSpeedButton : public QAbstractButton {
 
 public:
   explicit TSpeedButton(QWidget* parent);
-  void SetGlyph(const QPixmap& glyph);
+  // The two-image glyph's scales; the button shows the normal image.
+  void SetGlyph(TScaledPicture::TLoader glyph);
   void SetHint(const QString& hint);
   QString Hint() const { return FHint; }
   bool ShowHint() const { return !FHint.isEmpty(); }
@@ -130,7 +156,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  QPixmap Glyph;
+  TScaledPicture Glyph;
+  QPixmap Shown;  // the normal image of the glyph at its scale
   QString FHint;
 };
 
@@ -146,7 +173,8 @@ class TBitBtn : public QPushButton {
 public:
   static constexpr int Spacing = 4;
 
-  TBitBtn(QWidget* parent, TBitBtnKind kind, const QPixmap& glyph);
+  // glyph: the two-image glyph's scales, of which the button shows the normal image.
+  TBitBtn(QWidget* parent, TBitBtnKind kind, TScaledPicture::TLoader glyph);
   // The accelerator letter of the caption, lower case, or a null character.
   QChar Accelerator() const;
   // Where the glyph and the caption's text stand while the button is up.
@@ -159,6 +187,22 @@ protected:
 
 private:
   int CaptionWidth() const;
+
+  TScaledPicture Glyph;
+};
+
+// A label showing a picture at its logical size, at the scale of its screen.
+class TBanner : public QLabel {
+  Q_OBJECT
+
+public:
+  TBanner(QWidget* parent, TScaledPicture::TLoader source);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TScaledPicture Source;
 };
 
 // A bevelled panel; docked at the top it follows its parent's width.

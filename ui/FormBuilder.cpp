@@ -24,7 +24,7 @@ namespace {
 
 QWidget* MakeImage(const TControlLook& look, QWidget* parent) {
   auto* image = new TImage(parent);
-  image->SetPicture(look.Picture());
+  image->SetPicture(look.Picture);
   image->setAccessibleName(QString::fromUtf8(look.Role));
   image->setGeometry(look.Place);
   return image;
@@ -65,7 +65,7 @@ QWidget* MakeEdit(const TControlLook& look, QWidget* parent) {
 
 QWidget* MakeSpeedButton(const TControlLook& look, QWidget* parent) {
   auto* button = new TSpeedButton(parent);
-  button->SetGlyph(NormalGlyph(look.Picture()));
+  button->SetGlyph(look.Picture);
   button->SetHint(QString::fromUtf8(look.Hint));
   // The shortcut clicks the button while its window is the active one, so
   // never while a modal box is up.
@@ -75,7 +75,7 @@ QWidget* MakeSpeedButton(const TControlLook& look, QWidget* parent) {
 }
 
 QWidget* MakeBitBtn(const TControlLook& look, QWidget* parent) {
-  auto* button = new TBitBtn(parent, bkClose, NormalGlyph(look.Picture()));
+  auto* button = new TBitBtn(parent, bkClose, look.Picture);
   button->setGeometry(look.Place);
   return button;
 }
@@ -100,11 +100,8 @@ QWidget* MakeBevel(const TControlLook& look, QWidget* parent) {
 }
 
 QWidget* MakeBanner(const TControlLook& look, QWidget* parent) {
-  auto* banner = new QLabel(parent);
-  const QImage picture = look.Picture();
-  banner->setGeometry(QRect(look.Place.topLeft(), picture.size()));
-  banner->setScaledContents(true);
-  banner->setPixmap(QPixmap::fromImage(picture));
+  auto* banner = new TBanner(parent, look.Picture);
+  banner->setGeometry(QRect(look.Place.topLeft(), banner->pixmap().deviceIndependentSize().toSize()));
   return banner;
 }
 

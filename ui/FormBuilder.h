@@ -48,7 +48,7 @@ enum class TKind {
   BitBtn,       // TBitBtn of kind bkClose
   RadioGroup,   // TRadioGroup with its Items
   Bevel,        // QFrame: a lowered ring around a raised one
-  Banner,       // QLabel showing a picture at its size
+  Banner,       // TBanner: a QLabel showing a picture at its size
   Caption,      // QLabel as large as its text, wrapping beyond WrapWidth
   Button,       // QPushButton that closes its dialog with ModalResult
 };
@@ -87,7 +87,7 @@ struct TControlLook {
   const TFontDesc* Font = nullptr;  // null: the window's font
   const char* Text = "";            // UTF-8
   TAlignment Alignment = taLeftJustify;
-  QImage (*Picture)() = nullptr;  // picture or glyph
+  TScaledPicture::TLoader Picture = nullptr;  // picture or glyph, at each of its scales
   const char* Hint = "";
   const char* Shortcut = "";  // a tool button's key anywhere in its window ("F9")
   const char* Role = "";      // what the control shows, for screen readers

@@ -61,6 +61,21 @@ TEST_F(FaceAvant, LignesHorizontalesDuPravolin) {
   EXPECT_EQ(Image->pixel(333, 65), Blanc);
 }
 
+// At 2x the lines stand where they stand at 1x, each pixel of them two by two,
+// and stay one logical pixel wide: white just above and below.
+TEST(FaceAvantDouble, LignesHorizontalesALeurPlace) {
+  const QImage image = FrontViewPicture(2);
+  const struct {
+    int y, x0, x1;
+  } lignes[] = {{64, 230, 437}, {506, 161, 195}, {506, 471, 505}, {137, 252, 411}, {359, 218, 448}, {396, 211, 454}};
+  for (const auto& l : lignes) {
+    for (int x = 2 * l.x0; x < 2 * l.x1 + 2; ++x)
+      for (int y : {2 * l.y, 2 * l.y + 1}) EXPECT_EQ(image.pixel(x, y), Noir) << x << ", " << y;
+    EXPECT_EQ(image.pixel(2 * (l.x0 + l.x1) / 2, 2 * l.y - 1), Blanc) << l.y;
+    EXPECT_EQ(image.pixel(2 * (l.x0 + l.x1) / 2, 2 * l.y + 2), Blanc) << l.y;
+  }
+}
+
 TEST_F(FaceAvant, BordsDesPieds) {
   const struct {
     int x0, y0, x1, y1;
@@ -255,53 +270,57 @@ TEST_F(FaceAvant, LettresRouges) {
   }
 }
 
-// The glyphs: two images side by side on olive, the disabled one an outline in white and grey.
+// The glyphs at each scale: two images side by side on olive, the disabled one
+// an outline in white and grey.
 TEST(Glyphes, DeuxImagesSurFondOlive) {
   const struct {
     const char* Nom;
-    QImage (*Charger)();
+    QImage (*Charger)(int);
     QSize Taille;
     std::vector<QRgb> Couleurs;  // some colours the normal image must show
-  } cas[] = {
+  } glyphes[] = {
       {"calcul", CalculGlyph, {32, 16}, {Noir, Argent, Rouge, qRgb(0, 255, 255)}},
       {"impression", PrintGlyph, {32, 16}, {Noir, Blanc, Argent, Rouge}},
       {"apropos", AboutGlyph, {32, 16}, {Noir, Blanc, Gris}},
       {"fermer", CloseGlyph, {36, 18}, {Noir, qRgb(0, 128, 0)}},
   };
-  for (const auto& c : cas) {
-    SCOPED_TRACE(c.Nom);
-    const QImage g = c.Charger();
-    ASSERT_EQ(g.size(), c.Taille);
-    EXPECT_EQ(g.pixel(0, g.height() - 1), Olive);
-    const int moitie = g.width() / 2;
-    for (QRgb attendue : c.Couleurs) {
-      bool vue = false;
+  for (const auto& c : glyphes)
+    for (const int echelle : {1, 2}) {
+      SCOPED_TRACE(std::string(c.Nom) + " à l'échelle " + std::to_string(echelle));
+      const QImage g = c.Charger(echelle);
+      ASSERT_EQ(g.size(), c.Taille * echelle);
+      EXPECT_EQ(g.devicePixelRatio(), echelle);
+      EXPECT_EQ(g.pixel(0, g.height() - 1), Olive);
+      const int moitie = g.width() / 2;
+      for (QRgb attendue : c.Couleurs) {
+        bool vue = false;
+        for (int y = 0; y < g.height(); ++y)
+          for (int x = 0; x < moitie; ++x) vue |= g.pixel(x, y) == attendue;
+        EXPECT_TRUE(vue) << std::hex << attendue;
+      }
+      int gris = 0, blancs = 0;
       for (int y = 0; y < g.height(); ++y)
-        for (int x = 0; x < moitie; ++x) vue |= g.pixel(x, y) == attendue;
-      EXPECT_TRUE(vue) << std::hex << attendue;
-    }
-    int gris = 0, blancs = 0;
-    for (int y = 0; y < g.height(); ++y)
-      for (int x = moitie; x < g.width(); ++x) {
-        const QRgb p = g.pixel(x, y);
-        ASSERT_TRUE(p == Olive || p == Blanc || p == Gris) << "image grisée en " << x << ", " << y;
-        gris += p == Gris;
-        blancs += p == Blanc;
-      }
-    EXPECT_GT(gris, 10);
-    EXPECT_GT(blancs, 5);
-
-    const QImage normale = NormalGlyph(g).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(normale.size(), QSize(moitie, g.height()));
-    for (int y = 0; y < normale.height(); ++y)
-      for (int x = 0; x < normale.width(); ++x) {
-        const bool fond = g.pixel(x, y) == Olive;
-        EXPECT_EQ(qAlpha(normale.pixel(x, y)), fond ? 0 : 255) << x << ", " << y;
-        if (!fond) {
-          EXPECT_EQ(normale.pixel(x, y), g.pixel(x, y));
+        for (int x = moitie; x < g.width(); ++x) {
+          const QRgb p = g.pixel(x, y);
+          ASSERT_TRUE(p == Olive || p == Blanc || p == Gris) << "image grisée en " << x << ", " << y;
+          gris += p == Gris;
+          blancs += p == Blanc;
         }
-      }
-  }
+      EXPECT_GT(gris, 10);
+      EXPECT_GT(blancs, 5);
+
+      const QImage normale = NormalGlyph(g).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(normale.size(), QSize(moitie, g.height()));
+      EXPECT_EQ(normale.devicePixelRatio(), echelle);
+      for (int y = 0; y < normale.height(); ++y)
+        for (int x = 0; x < normale.width(); ++x) {
+          const bool fond = g.pixel(x, y) == Olive;
+          EXPECT_EQ(qAlpha(normale.pixel(x, y)), fond ? 0 : 255) << x << ", " << y;
+          if (!fond) {
+            EXPECT_EQ(normale.pixel(x, y), g.pixel(x, y));
+          }
+        }
+    }
 }
 
 // The program icon as its table gives it: rows, dark red columns, silver columns.
@@ -365,15 +384,19 @@ TEST(Icone, PixelPourPixelSelonLaTable) {
 TEST(Bitmaps, LecteurDuProgramme) {
   const struct {
     const char* Nom;
-    QImage (*Charger)();
-  } cas[] = {{"face-avant.bmp", FrontViewPicture}, {"glyphe-calcul.bmp", CalculGlyph},
-             {"glyphe-impression.bmp", PrintGlyph}, {"glyphe-apropos.bmp", AboutGlyph},
-             {"glyphe-fermer.bmp", CloseGlyph}};
+    QImage (*Charger)(int);
+    int Echelle;
+  } cas[] = {{"face-avant.bmp", FrontViewPicture, 1},           {"glyphe-calcul.bmp", CalculGlyph, 1},
+             {"glyphe-impression.bmp", PrintGlyph, 1},          {"glyphe-apropos.bmp", AboutGlyph, 1},
+             {"glyphe-fermer.bmp", CloseGlyph, 1},              {"face-avant@2x.bmp", FrontViewPicture, 2},
+             {"glyphe-calcul@2x.bmp", CalculGlyph, 2},          {"glyphe-impression@2x.bmp", PrintGlyph, 2},
+             {"glyphe-apropos@2x.bmp", AboutGlyph, 2},          {"glyphe-fermer@2x.bmp", CloseGlyph, 2}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    const QImage qt(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(c.Nom));
+    QImage qt(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(c.Nom));
     ASSERT_FALSE(qt.isNull());
-    EXPECT_EQ(c.Charger().convertToFormat(QImage::Format_RGB32), qt.convertToFormat(QImage::Format_RGB32));
+    qt.setDevicePixelRatio(c.Echelle);
+    EXPECT_EQ(c.Charger(c.Echelle).convertToFormat(QImage::Format_RGB32), qt.convertToFormat(QImage::Format_RGB32));
   }
   QFile f(QStringLiteral(":/pictures/glyphe-fermer.bmp"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -487,6 +510,57 @@ TEST(Banniere, BoisLettresDoreesEtLigneBlanche) {
   const auto blanc = [](int r, int g, int bl) { return r > 235 && g > 235 && bl > 225; };
   EXPECT_GT(Compter(b, QRect(157, 28, 157, 15), blanc), 60) << "une ligne blanche en bas à droite";
   EXPECT_LT(Compter(b, QRect(0, 28, 140, 15), blanc), 10);
+}
+
+// Each picture at 2x: twice the pixels each way at a device pixel ratio of 2,
+// so the same logical size; the same drawing, as its pixels taken four by four
+// show; and not the 1x picture enlarged, which the slanted lines, the arcs and
+// the letters drawn on the finer grid tell apart.
+TEST(DoubleEchelle, LeMemeDessinSurUnePlusFineGrille) {
+  const struct {
+    const char* Nom;
+    QImage (*Charger)(int);
+    double EcartMoyenMax;  // mean difference per channel of the 2x reduced to 1x from the 1x
+    double PartRedessinee;  // share of pixels that differ from the 1x enlarged, at least
+  } cas[] = {
+      // The front view is mostly white: its finer lines and letters are half a percent of it.
+      {"face-avant", FrontViewPicture, 3, 0.003},
+      {"coin", CornerPicture, 3, 0.1},
+      {"banniere", BannerPicture, 8, 0.5},
+      // The glyphs are drawn again in shapes: the same subjects, not the same pixels.
+      {"calcul", CalculGlyph, 40, 0.01},
+      {"impression", PrintGlyph, 40, 0.01},
+      {"apropos", AboutGlyph, 40, 0.01},
+      {"fermer", CloseGlyph, 40, 0.01},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const QImage simple = c.Charger(1).convertToFormat(QImage::Format_RGB32);
+    const QImage double_ = c.Charger(2).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(double_.size(), simple.size() * 2);
+    EXPECT_EQ(double_.devicePixelRatio(), 2);
+    EXPECT_EQ(double_.deviceIndependentSize(), QSizeF(simple.size()));
+    double ecart = 0;
+    int differents = 0;
+    for (int y = 0; y < simple.height(); ++y)
+      for (int x = 0; x < simple.width(); ++x) {
+        const QRgb p = simple.pixel(x, y);
+        int canaux[3] = {0, 0, 0};
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) {
+            const QRgb q = double_.pixel(2 * x + i, 2 * y + j);
+            canaux[0] += qRed(q);
+            canaux[1] += qGreen(q);
+            canaux[2] += qBlue(q);
+            differents += q != p;
+          }
+        ecart += std::abs(canaux[0] / 4.0 - qRed(p)) + std::abs(canaux[1] / 4.0 - qGreen(p)) +
+                 std::abs(canaux[2] / 4.0 - qBlue(p));
+      }
+    const double pixels = double(simple.width()) * simple.height();
+    EXPECT_LT(ecart / (3 * pixels), c.EcartMoyenMax);
+    EXPECT_GT(differents / (4 * pixels), c.PartRedessinee);
+  }
 }
 
 }  // namespace

@@ -13,10 +13,17 @@
 
 namespace {
 
+// Every file the generator writes: the windows' pictures at each scale, then the icons.
 const char* const Fichiers[] = {
-    "face-avant.bmp",    "coin.jpg",          "banniere.jpg",   "glyphe-calcul.bmp",
-    "glyphe-impression.bmp", "glyphe-apropos.bmp", "glyphe-fermer.bmp", "pravolin.ico",
-    "pravolin.png",      "pravolin-64.png",   "pravolin.svg",
+    "face-avant.bmp",        "coin.jpg",
+    "banniere.jpg",          "glyphe-calcul.bmp",
+    "glyphe-impression.bmp", "glyphe-apropos.bmp",
+    "glyphe-fermer.bmp",     "face-avant@2x.bmp",
+    "coin@2x.jpg",           "banniere@2x.jpg",
+    "glyphe-calcul@2x.bmp",  "glyphe-impression@2x.bmp",
+    "glyphe-apropos@2x.bmp", "glyphe-fermer@2x.bmp",
+    "pravolin.ico",          "pravolin.png",
+    "pravolin-64.png",       "pravolin.svg",
 };
 
 QByteArray Lire(const QString& chemin) {
@@ -83,8 +90,10 @@ TEST(Formats, BitmapsEnSeizeCouleurs) {
     const char* Nom;
     int Largeur, Hauteur;
   } cas[] = {
-      {"face-avant.bmp", 655, 571},    {"glyphe-calcul.bmp", 32, 16}, {"glyphe-impression.bmp", 32, 16},
-      {"glyphe-apropos.bmp", 32, 16},  {"glyphe-fermer.bmp", 36, 18},
+      {"face-avant.bmp", 655, 571},        {"glyphe-calcul.bmp", 32, 16},     {"glyphe-impression.bmp", 32, 16},
+      {"glyphe-apropos.bmp", 32, 16},      {"glyphe-fermer.bmp", 36, 18},     {"face-avant@2x.bmp", 1310, 1142},
+      {"glyphe-calcul@2x.bmp", 64, 32},    {"glyphe-impression@2x.bmp", 64, 32}, {"glyphe-apropos@2x.bmp", 64, 32},
+      {"glyphe-fermer@2x.bmp", 72, 36},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -115,12 +124,16 @@ TEST(Formats, IconeEnSeizeCouleursOpaque) {
   EXPECT_EQ(o.mid(masque).count('\0'), 4 * 32);
 }
 
-// Baseline JPEG with a JFIF header stating 72 dots per inch, three components.
+// Baseline JPEG with a JFIF header stating 72 dots per inch (twice that at
+// twice the pixels, the same size in inches), three components.
 TEST(Formats, JpegBaselineA72Ppp) {
   const struct {
     const char* Nom;
-    int Largeur, Hauteur;
-  } cas[] = {{"coin.jpg", 225, 314}, {"banniere.jpg", 314, 43}};
+    int Largeur, Hauteur, Ppp;
+  } cas[] = {{"coin.jpg", 225, 314, 72},
+             {"banniere.jpg", 314, 43, 72},
+             {"coin@2x.jpg", 450, 628, 144},
+             {"banniere@2x.jpg", 628, 86, 144}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
     const QByteArray o = Committe(c.Nom);
@@ -131,8 +144,8 @@ TEST(Formats, JpegBaselineA72Ppp) {
     EXPECT_EQ(std::uint8_t(o[3]), 0xE0);
     EXPECT_EQ(o.mid(6, 5), QByteArray("JFIF\0", 5));
     EXPECT_EQ(std::uint8_t(o[13]), 1);  // dots per inch
-    EXPECT_EQ(std::uint8_t(o[14]) << 8 | std::uint8_t(o[15]), 72);
-    EXPECT_EQ(std::uint8_t(o[16]) << 8 | std::uint8_t(o[17]), 72);
+    EXPECT_EQ(std::uint8_t(o[14]) << 8 | std::uint8_t(o[15]), c.Ppp);
+    EXPECT_EQ(std::uint8_t(o[16]) << 8 | std::uint8_t(o[17]), c.Ppp);
     // Walk the markers up to the frame header.
     int i = 2, sof = -1;
     while (i + 4 <= o.size() && std::uint8_t(o[i]) == 0xFF) {

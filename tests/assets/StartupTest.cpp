@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Loading every picture the window shows at start-up maps no image plugin:
-// the JPEGs go through libjpeg, the bitmaps and the icon through the program's
-// own reader.
+// Loading every picture the window shows at start-up, at either scale, maps
+// no image plugin: the JPEGs go through libjpeg, the bitmaps and the icon
+// through the program's own reader.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,9 +10,12 @@
 #include "assets/Pictures.h"
 
 TEST(Demarrage, AucunGreffonDImages) {
-  const QImage images[] = {FrontViewPicture(), CornerPicture(), BannerPicture(), CalculGlyph(),
-                           PrintGlyph(),    AboutGlyph(), CloseGlyph()};
-  for (const QImage& image : images) EXPECT_FALSE(image.isNull());
+  for (const int scale : {1, 2}) {
+    const QImage images[] = {FrontViewPicture(scale), CornerPicture(scale), BannerPicture(scale),
+                             CalculGlyph(scale),      PrintGlyph(scale),    AboutGlyph(scale),
+                             CloseGlyph(scale)};
+    for (const QImage& image : images) EXPECT_FALSE(image.isNull()) << "scale " << scale;
+  }
   EXPECT_FALSE(NormalGlyph(CloseGlyph()).isNull());
   EXPECT_FALSE(ApplicationIcon().pixmap(32, 32).isNull());
   QFile cartes(QStringLiteral("/proc/self/maps"));

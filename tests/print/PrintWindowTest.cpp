@@ -2,6 +2,7 @@
 // The print button of the real main window, offscreen, against a CUPS
 // scheduler of the test's own. The program's shell is the application, so an
 // error that leaves the handler reaches its error box, which the test reads.
+#include "assets/Pictures.h"
 #include "print/Printer.h"
 #include "tests/print/Patience.h"
 #include "tests/support/ModalBoxes.h"
@@ -155,6 +156,35 @@ TEST_P(PrintsTheWindow, OnOneLandscapePageAtItsScreenSize) {
 
 INSTANTIATE_TEST_SUITE_P(PrintWindow, PrintsTheWindow, testing::Values("600dpi", "300dpi"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
+
+// On a screen of any density the page holds the window at its size in
+// inches, with as many pixels as the screen shows it with: on a screen at
+// 200 % (the run test_print_window_200) twice as many each way, the front
+// view as its 2x picture, on the same 9.4 inches.
+TEST_F(PrintWindow, TheWindowAtTheScreensDensityAndItsSizeInInches) {
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  TModalAnswerer boxes({YesAnswer});
+  ClickPrint();
+  const QImage shown = window.CaptureClientImage();
+  const qreal ratio = window.devicePixelRatioF();
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const QByteArray pdf = cups.WaitForArrival(jobs[0].Id).Pdf;
+
+  EXPECT_EQ(window.PixelsPerInch, 96);
+  ASSERT_EQ(shown.size(), QSize(902, 614) * ratio);
+  EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(902, 614));
+  QImage plain = shown;
+  plain.setDevicePixelRatio(1);
+  EXPECT_EQ(WithoutCloseButton(EmbeddedImage(pdf), window), WithoutCloseButton(plain, window));
+  EXPECT_EQ(RightEdgeAt1200Dpi(pdf), 11276);
+  // Part of the front view that no control covers: its legs' tops and rail A.
+  const int scale = PictureScale(ratio);
+  const QRect part(150 * scale, 29 * scale, 100 * scale, 120 * scale);
+  const QImage picture = FrontViewPicture(scale).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(plain.copy(part.translated(0, 31 * scale)), picture.copy(part));
+}
 
 struct PrintFailure {
   const char* name;

@@ -30,7 +30,8 @@ Rvb Bois(double x, double y) {
 // A value per pixel of the banner, for the relief computations.
 class Champ {
 public:
-  explicit Champ(const Masque& m) : Valeurs(std::size_t(Largeur) * Hauteur, 0.0) {
+  explicit Champ(const Masque& m, int largeur, int hauteur)
+      : Largeur(largeur), Hauteur(hauteur), Valeurs(std::size_t(largeur) * hauteur, 0.0) {
     for (int y = 0; y < Hauteur; ++y)
       for (int x = 0; x < Largeur; ++x) Valeurs[y * Largeur + x] = m.A(x, y);
   }
@@ -53,27 +54,31 @@ public:
   }
 
 private:
+  int Largeur, Hauteur;
   std::vector<double> Valeurs;
 };
 
 // The product name in gold: lit from the upper left, its edges rounded off,
-// casting a soft shadow on the wood.
+// casting a soft shadow on the wood. Distances are in logical pixels, e
+// pixels of the picture each.
 void Doree(Toile& t, const Forme& lettres, double haut, double bas) {
-  const Champ masque(Couvrir(lettres, Largeur, Hauteur));
-  const Champ relief = masque.Flou(1).Flou(1);
-  const Champ ombre = masque.Flou(2);
-  for (int y = 0; y < Hauteur; ++y)
-    for (int x = 0; x < Largeur; ++x) {
-      const double o = ombre.At(x - 2, y - 2);
+  const int e = int(t.Echelle());
+  const Champ masque(t.Couverture(lettres), t.Largeur(), t.Hauteur());
+  const Champ relief = masque.Flou(e).Flou(e);
+  const Champ ombre = masque.Flou(2 * e);
+  for (int y = 0; y < t.Hauteur(); ++y)
+    for (int x = 0; x < t.Largeur(); ++x) {
+      const double o = ombre.At(x - 2 * e, y - 2 * e);
       if (o > 0) t.At(x, y) = Assombrit(t.At(x, y), 0.55 * o);
     }
   const Rvb orClair = {255, 226, 120}, orFonce = {178, 116, 22};
-  for (int y = 0; y < Hauteur; ++y)
-    for (int x = 0; x < Largeur; ++x) {
+  for (int y = 0; y < t.Hauteur(); ++y)
+    for (int x = 0; x < t.Largeur(); ++x) {
       const double a = masque.At(x, y);
       if (a <= 0) continue;
-      const double pente = (relief.At(x - 1, y) - relief.At(x + 1, y)) + (relief.At(x, y - 1) - relief.At(x, y + 1));
-      const double v = std::clamp((y + 0.5 - haut) / (bas - haut), 0.0, 1.0);
+      // The slope over one logical pixel either way.
+      const double pente = ((relief.At(x - 1, y) - relief.At(x + 1, y)) + (relief.At(x, y - 1) - relief.At(x, y + 1))) * e;
+      const double v = std::clamp(((y + 0.5) / e - haut) / (bas - haut), 0.0, 1.0);
       Rvb c = Melange(orClair, orFonce, v);
       const double lumiere = std::clamp(pente * 1.6, -1.0, 1.0);
       c = lumiere > 0 ? Melange(c, {255, 250, 215}, lumiere) : Melange(c, {105, 62, 8}, -lumiere);
@@ -97,10 +102,10 @@ void Reflet(Toile& t, Point centre, double taille) {
 
 }  // namespace
 
-Toile DessinerBanniere() {
-  Toile t(Largeur, Hauteur, {0, 0, 0});
-  for (int y = 0; y < Hauteur; ++y)
-    for (int x = 0; x < Largeur; ++x) t.At(x, y) = Bois(x + 0.5, y + 0.5);
+Toile DessinerBanniere(int echelle) {
+  Toile t(Largeur * echelle, Hauteur * echelle, {0, 0, 0}, echelle);
+  for (int y = 0; y < t.Hauteur(); ++y)
+    for (int x = 0; x < t.Largeur(); ++x) t.At(x, y) = Bois((x + 0.5) / echelle, (y + 0.5) / echelle);
 
   const Ecriture titre = {3.3, 5.2, 0, 1.8};
   const std::string nom = "Pravolin";

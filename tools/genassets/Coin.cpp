@@ -204,8 +204,8 @@ void ArcFleche(Toile& t, Point centre, double rayon, Point a, Point b, Rvb coule
 
 }  // namespace
 
-Toile DessinerCoin() {
-  Toile t(Largeur, Hauteur, {255, 255, 255});
+Toile DessinerCoin(int echelle) {
+  Toile t(Largeur * echelle, Hauteur * echelle, {255, 255, 255}, echelle);
 
   const Piece pres = Pied(0, 0, -Pente, -Pente);
   const Piece loin = Pied(0, Distance, -Pente, Pente);

@@ -6,15 +6,17 @@
 
 #include "tools/genassets/Raster.h"
 
-ImageIndexee DessinerFaceAvant();  // the front view of the stool with its dimensions
-Toile DessinerCoin();              // the corner of the frame with the two cutting angles
-Toile DessinerBanniere();          // the About box banner
+// The pictures the windows show, at a scale of 1 (the layout's pixels) or more
+// (that many pixels each way for each of them, for denser screens).
+ImageIndexee DessinerFaceAvant(int echelle);  // the front view of the stool with its dimensions
+Toile DessinerCoin(int echelle);              // the corner of the frame with the two cutting angles
+Toile DessinerBanniere(int echelle);          // the About box banner
 
 // Tool-button glyphs: the normal image at the left, the disabled one at the right.
-ImageIndexee DessinerGlypheCalcul();
-ImageIndexee DessinerGlypheImpression();
-ImageIndexee DessinerGlypheAPropos();
-ImageIndexee DessinerGlypheFermer();
+ImageIndexee DessinerGlypheCalcul(int echelle);
+ImageIndexee DessinerGlypheImpression(int echelle);
+ImageIndexee DessinerGlypheAPropos(int echelle);
+ImageIndexee DessinerGlypheFermer(int echelle);
 
 ImageIndexee DessinerIcone(int echelle);  // 32 x 32 times echelle
 std::string IconeSvg();

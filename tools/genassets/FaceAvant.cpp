@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The front view of the stool: a technical drawing in black lines on white, with
 // the ten dimensions whose breaks hold the window's entry fields and result labels.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/genassets/Dessins.h"
+#include "tools/genassets/Police.h"
 
 namespace {
 
@@ -177,9 +180,115 @@ void LettreRouge(ImageIndexee& image, const Forme& forme) {
     }
 }
 
+// At a higher scale the same coordinates are drawn as shapes: every pixel a
+// line passes through at 1x becomes a band one logical pixel wide whose edges
+// fall where the device's finer pixels put them, so that lines keep their
+// weight while slopes, arrowheads and letters gain the finer grid.
+class DessinFin {
+public:
+  explicit DessinFin(int echelle)
+      : Echelle(echelle), Image(Largeur * echelle, Hauteur * echelle, cBlanc),
+        Encre(std::size_t(Image.Largeur()) * Image.Hauteur(), 0.0) {}
+
+  // The line through the centres of two pixels of the 1x picture, both included.
+  void Ligne(Point a, Point b) {
+    const Point ca = a + Point{0.5, 0.5}, cb = b + Point{0.5, 0.5};
+    const Point u = Longueur(cb - ca) > 0 ? Unitaire(cb - ca) : Point{1, 0};
+    const Point n = 0.5 * Point{-u.y, u.x};
+    const Point debut = ca - 0.5 * u, fin = cb + 0.5 * u;
+    Encrer({Oriente({debut + n, fin + n, fin - n, debut - n})});
+  }
+  void Ligne(int x0, int y0, int x1, int y1) { Ligne(Point{double(x0), double(y0)}, Point{double(x1), double(y1)}); }
+
+  // The arrowhead whose tip is the pixel (x, y) at 1x, pointing along direction.
+  void Fleche(int x, int y, Point direction) {
+    const Point u = Unitaire(direction);
+    const Point centre = {x + 0.5, y + 0.5};
+    Encrer({PointeFleche(centre + 0.5 * u, direction, LongueurFleche + 1, DemiLargeurFleche + 0.5)});
+  }
+
+  void Encrer(const Forme& forme) {
+    const Masque m = Couvrir(Agrandie(forme, Echelle), Image.Largeur(), Image.Hauteur());
+    for (int y = m.y0; y < m.y0 + m.hauteur; ++y)
+      for (int x = m.x0; x < m.x0 + m.largeur; ++x) {
+        double& e = Encre[std::size_t(y) * Image.Largeur() + x];
+        e = std::max(e, m.A(x, y));
+      }
+  }
+
+  // Black ink on white in the palette's greys, then the red letters over it.
+  ImageIndexee Terminer(const std::vector<Forme>& lettresRouges) {
+    for (int y = 0; y < Image.Hauteur(); ++y)
+      for (int x = 0; x < Image.Largeur(); ++x) {
+        const double e = Encre[std::size_t(y) * Image.Largeur() + x];
+        if (e >= 0.6)
+          Image.Pixel(x, y, cNoir);
+        else if (e >= 0.35)
+          Image.Pixel(x, y, cGris);
+        else if (e >= 0.15)
+          Image.Pixel(x, y, cArgent);
+      }
+    for (const Forme& lettre : lettresRouges) LettreRouge(Image, Agrandie(lettre, Echelle));
+    return Image;
+  }
+
+private:
+  double Echelle;
+  ImageIndexee Image;
+  std::vector<double> Encre;  // how much of each pixel the black lines cover
+};
+
+void DessinerCoteFine(DessinFin& d, const Cote& c) {
+  for (const Segment& s : c.Attaches) d.Ligne(s.x0, s.y0, s.x1, s.y1);
+  const Segment& l = c.Ligne;
+  const Point debut = {double(l.x0), double(l.y0)}, fin = {double(l.x1), double(l.y1)};
+  const Point versDebut = debut - fin, versFin = fin - debut;
+  if (c.Exterieur > 0) {
+    const Point u = Unitaire(versFin);
+    const Point e = {double(std::lround(u.x * c.Exterieur)), double(std::lround(u.y * c.Exterieur))};
+    d.Ligne(debut - e, debut);
+    d.Ligne(fin + e, fin);
+    d.Fleche(l.x0, l.y0, versFin);
+    d.Fleche(l.x1, l.y1, versDebut);
+    return;
+  }
+  // The two pieces either side of the break, cut where the 1x line stops.
+  const bool horizontal = std::abs(l.x1 - l.x0) > std::abs(l.y1 - l.y0);
+  const auto en = [&](int t) {
+    const double k = horizontal ? double(t - l.x0) / (l.x1 - l.x0) : double(t - l.y0) / (l.y1 - l.y0);
+    return debut + k * versFin;
+  };
+  d.Ligne(debut, en(c.CoupureDebut));
+  d.Ligne(en(c.CoupureFin), fin);
+  d.Fleche(l.x0, l.y0, versDebut);
+  d.Fleche(l.x1, l.y1, versFin);
+}
+
+// The unit "mm" in the stroke font, filling the 18 x 10 pixels of the 1x pair
+// with stems two logical pixels wide where the 1x letters have theirs.
+Forme MillimetresFins(int x, int y) {
+  const Ecriture e = {1.5, 2, 0, 8.0 / 3};
+  return EcrireTexte("mm", {double(x), y + 9.0}, e);
+}
+
+ImageIndexee DessinerFaceAvantFine(int echelle) {
+  DessinFin d(echelle);
+  for (const Segment& s : Contours) d.Ligne(s.x0, s.y0, s.x1, s.y1);
+  for (int y = PointilleDebut; y <= PointilleFin; y += LongueurTiret + LongueurEspace)
+    d.Ligne(PointilleX, y, PointilleX, std::min(y + LongueurTiret - 1, PointilleFin));
+  for (const Cote& c : Cotes) {
+    DessinerCoteFine(d, c);
+    d.Encrer(MillimetresFins(c.MmX, c.MmY));
+  }
+  return d.Terminer({LettreA({317, 92, 333, 111}), LettreB({333, 368, 349, 387}), LettreC({208, 241, 225, 260}),
+                     LettreC({440, 244, 457, 263})});
+}
+
 }  // namespace
 
-ImageIndexee DessinerFaceAvant() {
+ImageIndexee DessinerFaceAvant(int echelle) {
+  if (echelle != 1) return DessinerFaceAvantFine(echelle);
+  // At 1x, pixel by pixel: lines by Bresenham, arrowheads by their pixels' centres.
   ImageIndexee image(Largeur, Hauteur, cBlanc);
   for (const Segment& s : Contours) image.Ligne(s.x0, s.y0, s.x1, s.y1, cNoir);
   for (int y = PointilleDebut; y <= PointilleFin; ++y)

@@ -119,8 +119,8 @@ Octets Jpeg(const Toile& toile) {
   }
   cinfo.write_JFIF_header = TRUE;
   cinfo.density_unit = 1;  // dots per inch
-  cinfo.X_density = 72;
-  cinfo.Y_density = 72;
+  cinfo.X_density = UINT16(72 * toile.Echelle());
+  cinfo.Y_density = UINT16(72 * toile.Echelle());
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW ligne = const_cast<JSAMPROW>(&rvb[std::size_t(cinfo.next_scanline) * toile.Largeur() * 3]);

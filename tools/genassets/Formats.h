@@ -11,7 +11,8 @@ using Octets = std::vector<std::uint8_t>;
 
 // Uncompressed 4-bit BMP with the standard 16-colour palette.
 Octets Bmp4(const ImageIndexee& image);
-// Baseline colour JPEG with a JFIF header at 72 dots per inch.
+// Baseline colour JPEG with a JFIF header at 72 dots per inch for each unit of
+// the picture's scale (144 for a picture drawn at twice the layout's pixels).
 Octets Jpeg(const Toile& toile);
 // An icon file holding one 4-bit image, fully opaque.
 Octets Ico(const ImageIndexee& image);

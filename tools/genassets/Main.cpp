@@ -18,14 +18,22 @@ struct Fichier {
   std::function<Octets()> Contenu;
 };
 
+// The pictures of the windows at 1x, then at 2x under the same name with "@2x".
 const Fichier Fichiers[] = {
-    {"face-avant.bmp", [] { return Bmp4(DessinerFaceAvant()); }},
-    {"coin.jpg", [] { return Jpeg(DessinerCoin()); }},
-    {"banniere.jpg", [] { return Jpeg(DessinerBanniere()); }},
-    {"glyphe-calcul.bmp", [] { return Bmp4(DessinerGlypheCalcul()); }},
-    {"glyphe-impression.bmp", [] { return Bmp4(DessinerGlypheImpression()); }},
-    {"glyphe-apropos.bmp", [] { return Bmp4(DessinerGlypheAPropos()); }},
-    {"glyphe-fermer.bmp", [] { return Bmp4(DessinerGlypheFermer()); }},
+    {"face-avant.bmp", [] { return Bmp4(DessinerFaceAvant(1)); }},
+    {"coin.jpg", [] { return Jpeg(DessinerCoin(1)); }},
+    {"banniere.jpg", [] { return Jpeg(DessinerBanniere(1)); }},
+    {"glyphe-calcul.bmp", [] { return Bmp4(DessinerGlypheCalcul(1)); }},
+    {"glyphe-impression.bmp", [] { return Bmp4(DessinerGlypheImpression(1)); }},
+    {"glyphe-apropos.bmp", [] { return Bmp4(DessinerGlypheAPropos(1)); }},
+    {"glyphe-fermer.bmp", [] { return Bmp4(DessinerGlypheFermer(1)); }},
+    {"face-avant@2x.bmp", [] { return Bmp4(DessinerFaceAvant(2)); }},
+    {"coin@2x.jpg", [] { return Jpeg(DessinerCoin(2)); }},
+    {"banniere@2x.jpg", [] { return Jpeg(DessinerBanniere(2)); }},
+    {"glyphe-calcul@2x.bmp", [] { return Bmp4(DessinerGlypheCalcul(2)); }},
+    {"glyphe-impression@2x.bmp", [] { return Bmp4(DessinerGlypheImpression(2)); }},
+    {"glyphe-apropos@2x.bmp", [] { return Bmp4(DessinerGlypheAPropos(2)); }},
+    {"glyphe-fermer@2x.bmp", [] { return Bmp4(DessinerGlypheFermer(2)); }},
     {"pravolin.ico", [] { return Ico(DessinerIcone(1)); }},
     {"pravolin.png", [] { return Png(DessinerIcone(1)); }},
     {"pravolin-64.png", [] { return Png(DessinerIcone(2)); }},

@@ -45,6 +45,14 @@ Lettre Dessin(char c) {
       arche.push_back({4, 0});
       return {4, {{{0, Haut}, {0, 0}}, arche}};
     }
+    case 'm': {
+      // Two narrow arches, so that the letter is no wider than the round ones.
+      Ligne gauche = Arc({1, -4}, 1, 1, -Pi, 0, 12);
+      gauche.push_back({2, 0});
+      Ligne droite = Arc({3, -4}, 1, 1, -Pi, 0, 12);
+      droite.push_back({4, 0});
+      return {4, {{{0, Haut}, {0, 0}}, gauche, droite}};
+    }
     case 'o': return {2 * Rx, {Bol()}};
     case 'p': return {2 * Rx, {Bol(), {{0, Haut}, {0, Descendante}}}};
     case 'q': return {2 * Rx, {Bol(), {{2 * Rx, Haut}, {2 * Rx, Descendante}}}};

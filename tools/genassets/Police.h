@@ -16,7 +16,7 @@ struct Ecriture {
 };
 
 // Width in pixels of a text: the lower-case letters of the pictures' lettering
-// (a b c d e i l n o p q r s u v), the capital P and the space.
+// (a b c d e i l m n o p q r s u v), the capital P and the space.
 double LargeurTexte(const std::string& texte, const Ecriture& e);
 // The text's strokes, its baseline starting at origine.
 Forme EcrireTexte(const std::string& texte, Point origine, const Ecriture& e);

@@ -147,6 +147,12 @@ Forme Deplace(Forme forme, Point decalage) {
   return forme;
 }
 
+Forme Agrandie(Forme forme, double k) {
+  for (Contour& c : forme)
+    for (Point& p : c) p = k * p;
+  return forme;
+}
+
 double Masque::A(int x, int y) const {
   x -= x0;
   y -= y0;
@@ -219,8 +225,8 @@ Rvb Eclaircit(Rvb c, double t) { return Melange(c, {255, 255, 255}, t); }
 
 Rvb Assombrit(Rvb c, double t) { return Melange(c, {0, 0, 0}, t); }
 
-Toile::Toile(int largeur, int hauteur, Rvb fond)
-    : FLargeur(largeur), FHauteur(hauteur), Pixels(std::size_t(largeur) * hauteur, fond) {}
+Toile::Toile(int largeur, int hauteur, Rvb fond, double echelle)
+    : FLargeur(largeur), FHauteur(hauteur), FEchelle(echelle), Pixels(std::size_t(largeur) * hauteur, fond) {}
 
 void Toile::Peindre(const Forme& forme, Rvb couleur, double opacite) {
   PeindreAvec(forme, [couleur](double, double) { return couleur; }, opacite);

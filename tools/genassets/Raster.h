@@ -51,6 +51,8 @@ Contour PointeFleche(Point pointe, Point direction, double longueur, double demi
 // Moves every point by a shear x += k * (y - yReference), for italics.
 Forme Incline(Forme forme, double k, double yReference);
 Forme Deplace(Forme forme, Point decalage);
+// Every point times k: a shape in logical pixels to the device pixels of a picture k times as dense.
+Forme Agrandie(Forme forme, double k);
 
 // How much of each pixel a shape covers, from 8 x 8 samples a pixel.
 struct Masque {
@@ -68,30 +70,37 @@ Rvb Eclaircit(Rvb c, double t);       // towards white
 Rvb Assombrit(Rvb c, double t);       // towards black
 
 // A colour picture under construction, in double precision until written out.
+// Shapes are given in logical pixels, each `echelle` pixels of the picture
+// across, and colour functions are asked at logical coordinates, so that one
+// drawing makes the picture at every scale.
 class Toile {
 public:
-  Toile(int largeur, int hauteur, Rvb fond);
+  Toile(int largeur, int hauteur, Rvb fond, double echelle = 1);
   int Largeur() const { return FLargeur; }
   int Hauteur() const { return FHauteur; }
+  double Echelle() const { return FEchelle; }
+  // How much of each pixel of the picture a shape in logical pixels covers.
+  Masque Couverture(const Forme& forme) const { return Couvrir(Agrandie(forme, FEchelle), FLargeur, FHauteur); }
   Rvb& At(int x, int y) { return Pixels[y * FLargeur + x]; }
   const Rvb& At(int x, int y) const { return Pixels[y * FLargeur + x]; }
   void Peindre(const Forme& forme, Rvb couleur, double opacite = 1);
   // Colour taken per pixel from a function of the pixel's centre.
   template <class Fonction>
   void PeindreAvec(const Forme& forme, Fonction couleurEn, double opacite = 1) {
-    const Masque m = Couvrir(forme, FLargeur, FHauteur);
+    const Masque m = Couverture(forme);
     for (int y = 0; y < m.hauteur; ++y)
       for (int x = 0; x < m.largeur; ++x) {
         const double a = m.couverture[y * m.largeur + x] * opacite;
         if (a <= 0) continue;
         const int px = m.x0 + x, py = m.y0 + y;
-        At(px, py) = Melange(At(px, py), couleurEn(px + 0.5, py + 0.5), a);
+        At(px, py) = Melange(At(px, py), couleurEn((px + 0.5) / FEchelle, (py + 0.5) / FEchelle), a);
       }
   }
   std::vector<std::uint8_t> Octets() const;  // RGB, 8 bits a channel, row by row
 
 private:
   int FLargeur, FHauteur;
+  double FEchelle;
   std::vector<Rvb> Pixels;
 };
 
