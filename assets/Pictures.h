@@ -43,4 +43,4 @@ QImage CloseGlyph();   // 36 x 18
 // The normal (left) half of a two-image glyph, with the colour of its bottom-left pixel made transparent.
 QPixmap NormalGlyph(const QImage& glyphe);
 
-QIcon ApplicationIcon();  // the program icon, 32 x 32 and twice that
+QIcon ApplicationIcon();  // the program icon at 16, 24, 32, 48 and 64 pixels

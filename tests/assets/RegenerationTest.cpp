@@ -16,7 +16,10 @@ namespace {
 const char* const Fichiers[] = {
     "face-avant.bmp",    "coin.jpg",          "banniere.jpg",   "glyphe-calcul.bmp",
     "glyphe-impression.bmp", "glyphe-apropos.bmp", "glyphe-fermer.bmp", "pravolin.ico",
-    "pravolin.png",      "pravolin-64.png",   "pravolin.svg",
+    "pravolin-16.bmp",   "pravolin-24.bmp",   "pravolin-48.bmp", "pravolin-64.bmp",
+    "pravolin-16.png",   "pravolin-22.png",   "pravolin-24.png", "pravolin-32.png",
+    "pravolin-48.png",   "pravolin-64.png",   "pravolin-128.png", "pravolin-256.png",
+    "pravolin.svg",
 };
 
 QByteArray Lire(const QString& chemin) {
@@ -84,7 +87,8 @@ TEST(Formats, BitmapsEnSeizeCouleurs) {
     int Largeur, Hauteur;
   } cas[] = {
       {"face-avant.bmp", 655, 571},    {"glyphe-calcul.bmp", 32, 16}, {"glyphe-impression.bmp", 32, 16},
-      {"glyphe-apropos.bmp", 32, 16},  {"glyphe-fermer.bmp", 36, 18},
+      {"glyphe-apropos.bmp", 32, 16},  {"glyphe-fermer.bmp", 36, 18},  {"pravolin-16.bmp", 16, 16},
+      {"pravolin-24.bmp", 24, 24},     {"pravolin-48.bmp", 48, 48},   {"pravolin-64.bmp", 64, 64},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);

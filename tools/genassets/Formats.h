@@ -17,3 +17,4 @@ Octets Jpeg(const Toile& toile);
 Octets Ico(const ImageIndexee& image);
 // PNG, through the writer built into QtGui.
 Octets Png(const ImageIndexee& image);
+Octets Png(const Toile& toile);
