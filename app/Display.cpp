@@ -68,16 +68,16 @@ std::string DisplayFailure(int argc, char** argv) {
   if (!display) display = std::getenv("DISPLAY");
   // Without XWayland a Wayland session has no X11 display; the window can
   // still open on Wayland itself, when asked.
-  const std::string_view waylandWay =
-      !NamedPlatform(argc, argv) && WaylandSession()
-          ? " Dans une session Wayland, le programme passe par XWayland ; avec QT_QPA_PLATFORM=wayland, il s'ouvre directement sur Wayland."
-          : "";
+  const std::string waylandWay = !NamedPlatform(argc, argv) && WaylandSession()
+                                     ? " Dans une session Wayland, le programme passe par XWayland ; avec "
+                                       "QT_QPA_PLATFORM=wayland, il s'ouvre directement sur Wayland."
+                                     : "";
   if (!display || !*display)
-    return std::string("Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie.") + std::string(waylandWay);
+    return "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
   xcb_connection_t* connection = xcb_connect(display, nullptr);
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
-  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + std::string(waylandWay);
+  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
   return {};
 }
 

@@ -337,7 +337,8 @@ void ComparerIcone(const QImage& image) {
   ASSERT_EQ(image.size(), QSize(32, 32));
   const QImage attendue = IconeAttendue();
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), attendue.pixel(x, y)) << "pixel " << x << ", " << y;
+    for (int x = 0; x < image.width(); ++x)
+      ASSERT_EQ(image.pixel(x, y), attendue.pixel(x, y)) << "pixel " << x << ", " << y;
 }
 
 QImage IconeDuBureau(int cote) {
@@ -358,7 +359,8 @@ int Asymetrie(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb a = image.pixel(x, y), b = image.pixel(image.width() - 1 - x, y);
-      pire = std::max({pire, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      pire = std::max({pire, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                       std::abs(qBlue(a) - qBlue(b))});
     }
   return pire;
 }
@@ -385,8 +387,10 @@ TEST(Icone, ChaqueTailleDessineePourElle) {
   EXPECT_EQ(icone.availableSizes(), QList<QSize>({{32, 32}, {16, 16}, {24, 24}, {48, 48}, {64, 64}}));
   std::vector<std::pair<std::string, QImage>> images;
   for (const QSize& taille : icone.availableSizes())
-    if (taille.width() != 32) images.emplace_back("fenêtre " + std::to_string(taille.width()), icone.pixmap(taille).toImage());
-  for (int cote : {16, 22, 24, 48, 64, 128, 256}) images.emplace_back("bureau " + std::to_string(cote), IconeDuBureau(cote));
+    if (taille.width() != 32)
+      images.emplace_back("fenêtre " + std::to_string(taille.width()), icone.pixmap(taille).toImage());
+  for (int cote : {16, 22, 24, 48, 64, 128, 256})
+    images.emplace_back("bureau " + std::to_string(cote), IconeDuBureau(cote));
   for (const auto& [nom, image] : images) {
     SCOPED_TRACE(nom);
     const int cote = image.width();

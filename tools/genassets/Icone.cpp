@@ -76,7 +76,8 @@ std::vector<Piece> Tabouret(int cote, double axe, Trace trace) {
       trace == Trace::Net ? std::max(1.0, double(std::lround(LargeurPied * s))) : LargeurPied * s;
 
   const auto bande = [&](double demiLargeur, double haut, double bas) {
-    return Contour{{axe - demiLargeur, haut}, {axe + demiLargeur, haut}, {axe + demiLargeur, bas}, {axe - demiLargeur, bas}};
+    return Contour{{axe - demiLargeur, haut}, {axe + demiLargeur, haut}, {axe + demiLargeur, bas},
+                   {axe - demiLargeur, bas}};
   };
   // The outer edge of the left leg at height v (pixels).
   const auto bordPied = [&](double v) { return axe + s * PiedX - (v - s * PiedY) * Pente; };
@@ -158,7 +159,9 @@ ImageIndexee DessinerIcone() {
 
 ImageIndexee DessinerIconeSurLaGrille() { return Echantillonner(Tabouret(Cote, 16.5, Trace::Exact), Cote, 16.5); }
 
-ImageIndexee DessinerIconeNette(int cote) { return Echantillonner(Tabouret(cote, cote / 2.0, Trace::Net), cote, cote / 2.0); }
+ImageIndexee DessinerIconeNette(int cote) {
+  return Echantillonner(Tabouret(cote, cote / 2.0, Trace::Net), cote, cote / 2.0);
+}
 
 Toile DessinerIconeLissee(int cote) {
   Toile toile(cote, cote, Teinte(cBlanc));
