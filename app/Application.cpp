@@ -75,7 +75,7 @@ QString StartupFailureText(const QString& kind, const QString& module, const voi
       .arg(kind, module, where, message, stop ? QStringLiteral(".") : QString());
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), FHints(this) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(ChoosePlatform(argc, argv), argv), FHints(this) {
   FTitle = ProgramTitle(applicationFilePath());
   SetApplicationTitle(FTitle);
   // The program's identity on the desktop is its own, whatever its file is

@@ -30,12 +30,23 @@ const char* OptionValue(int argc, char** argv, std::string_view name) {
   return nullptr;
 }
 
-// The platforms Qt tries, in the order it tries them, separated by ';'.
-std::string_view PlatformList(int argc, char** argv) {
+// A Wayland session, where Qt would open its windows on Wayland itself.
+bool WaylandSession() {
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return (session && std::strcmp(session, "wayland") == 0) || (display && *display);
+}
+
+// The platform the user names, by the -platform argument or QT_QPA_PLATFORM, or null.
+const char* NamedPlatform(int argc, char** argv) {
   if (const char* given = OptionValue(argc, argv, "platform")) return given;
   if (const char* given = std::getenv("QT_QPA_PLATFORM"); given && *given) return given;
-  if (const char* session = std::getenv("XDG_SESSION_TYPE"); session && std::strcmp(session, "wayland") == 0)
-    return "wayland;xcb";
+  return nullptr;
+}
+
+// The platforms Qt tries, in the order it tries them, separated by ';'.
+std::string_view PlatformList(int argc, char** argv) {
+  if (const char* given = NamedPlatform(argc, argv)) return given;
   return "xcb";
 }
 
@@ -46,15 +57,27 @@ bool X11Only(std::string_view platforms) {
 
 }  // namespace
 
+int& ChoosePlatform(int& argc, char** argv) {
+  if (!NamedPlatform(argc, argv) && WaylandSession()) qputenv("QT_QPA_PLATFORM", "xcb");
+  return argc;
+}
+
 std::string DisplayFailure(int argc, char** argv) {
   if (!X11Only(PlatformList(argc, argv))) return {};
   const char* display = OptionValue(argc, argv, "display");
   if (!display) display = std::getenv("DISPLAY");
-  if (!display || !*display) return "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie.";
+  // Without XWayland a Wayland session has no X11 display; the window can
+  // still open on Wayland itself, when asked.
+  const std::string waylandWay = !NamedPlatform(argc, argv) && WaylandSession()
+                                     ? " Dans une session Wayland, le programme passe par XWayland ; avec "
+                                       "QT_QPA_PLATFORM=wayland, il s'ouvre directement sur Wayland."
+                                     : "";
+  if (!display || !*display)
+    return "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
   xcb_connection_t* connection = xcb_connect(display, nullptr);
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
-  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " ».";
+  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
   return {};
 }
 

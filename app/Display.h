@@ -9,11 +9,20 @@
 
 class QWidget;
 
+// The program opens its windows on X11: in a Wayland session through
+// XWayland, since Wayland lets no program place its own window and the main
+// window opens centred. A platform named by the -platform argument or
+// QT_QPA_PLATFORM (wayland, for a window of Wayland's own, placed by the
+// compositor) is left as named. Sets QT_QPA_PLATFORM for Qt before the
+// application is made; returns argc, for the application's constructor.
+int& ChoosePlatform(int& argc, char** argv);
+
 // What keeps the program from opening its X11 display, as one French line
 // (UTF-8), or an empty text when it opens. Checked only where Qt would try
 // X11 alone: another platform named by the -platform argument or
-// QT_QPA_PLATFORM, a list of platforms to fall back on, or a Wayland session
-// is left to Qt. The display is the -display argument, else DISPLAY. Costs one
+// QT_QPA_PLATFORM, or a list of platforms to fall back on, is left to Qt. The
+// display is the -display argument, else DISPLAY. In a Wayland session the
+// line also tells how to open the window on Wayland itself. Costs one
 // connection, closed again.
 std::string DisplayFailure(int argc, char** argv);
 

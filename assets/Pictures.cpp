@@ -234,16 +234,11 @@ QPixmap NormalGlyph(const QImage& glyphe) {
 }
 
 QIcon ApplicationIcon() {
-  const QImage image = DecodeIco(Ressource("pravolin.ico"), "pravolin.ico");
-  QIcon icone(QPixmap::fromImage(image));
-  // Twice the size, pixel for pixel, for screens and panels that ask for more;
-  // doubled by hand, which spares setting up a painter before the window shows.
-  QImage agrandie(image.size() * 2, image.format());
-  for (int y = 0; y < agrandie.height(); ++y) {
-    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y / 2));
-    auto* ligne = reinterpret_cast<QRgb*>(agrandie.scanLine(y));
-    for (int x = 0; x < agrandie.width(); ++x) ligne[x] = source[x / 2];
-  }
-  icone.addPixmap(QPixmap::fromImage(agrandie));
+  // The 32-pixel picture and the others, each drawn for its size in the
+  // icon's three colours: bitmaps read in microseconds, where the desktop
+  // entry's smoothed PNGs would have Qt look through its image plugins first.
+  QIcon icone(QPixmap::fromImage(DecodeIco(Ressource("pravolin.ico"), "pravolin.ico")));
+  for (const char* nom : {"pravolin-16.bmp", "pravolin-24.bmp", "pravolin-48.bmp", "pravolin-64.bmp"})
+    icone.addPixmap(QPixmap::fromImage(Bitmap(nom)));
   return icone;
 }

@@ -53,4 +53,4 @@ QImage CloseGlyph(int scale = 1);   // 36 x 18
 // bottom-left pixel made transparent, at the glyph's device pixel ratio.
 QPixmap NormalGlyph(const QImage& glyphe);
 
-QIcon ApplicationIcon();  // the program icon, 32 x 32 and twice that
+QIcon ApplicationIcon();  // the program icon at 16, 24, 32, 48 and 64 pixels

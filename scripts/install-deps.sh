@@ -21,13 +21,18 @@ deb_packages=(
 # The tests, the benchmarks (Xlib for the start-up measure), the sanitizer
 # build, the fuzz targets (clang with its libFuzzer runtime), a window manager
 # for the tests of the program on a desktop, and the package's tests (its
-# build, its metadata's validators, lintian).
+# build, its metadata's validators, lintian), the icon set's checkers (the
+# scalable icon's renderer, the theme and its cache, a software centre's
+# catalog), and a Wayland compositor with XWayland and Qt's Wayland platform
+# for the program on Wayland.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox
   cups-daemon cups-client cups-common poppler-utils
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
+  librsvg2-bin libxml2-utils hicolor-icon-theme gtk-update-icon-cache appstream-compose
+  weston xwayland qt6-wayland
   "${deb_packages[@]}"
 )
 

@@ -85,6 +85,22 @@ private:
   std::vector<TSaved> Saved;
 };
 
+// A command line for the program: its name, then the arguments.
+struct TArguments {
+  explicit TArguments(const QStringList& arguments) {
+    Bytes.push_back("Pravolin");
+    for (const QString& argument : arguments) Bytes.push_back(argument.toLocal8Bit());
+    for (QByteArray& argument : Bytes) Pointers.push_back(argument.data());
+    Count = int(Pointers.size());
+  }
+  char** Values() { return Pointers.data(); }
+  int Count;
+
+private:
+  std::vector<QByteArray> Bytes;
+  std::vector<char*> Pointers;
+};
+
 // A tool bar with two hinted buttons and some bare panel between them.
 struct THintBench {
   QWidget Window;
@@ -227,38 +243,85 @@ private slots:
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; null: not set
     QTest::addColumn<QString>("session");   // XDG_SESSION_TYPE; null: not set
+    QTest::addColumn<QString>("wayland");   // WAYLAND_DISPLAY; null: not set
     QTest::addColumn<QString>("display");   // DISPLAY; null: not set
     QTest::addColumn<QString>("told");
     const QString none, unreachable = QString::fromUtf8("Impossible d'ouvrir l'affichage « :4321 »."),
-                        unset = QString::fromUtf8("Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie.");
-    QTest::newRow("X11 by default") << QStringList() << none << none << ":4321" << unreachable;
-    QTest::newRow("X11 in an X11 session") << QStringList() << none << "x11" << ":4321" << unreachable;
-    QTest::newRow("X11 named") << QStringList() << "xcb" << none << ":4321" << unreachable;
-    QTest::newRow("X11 with its options") << QStringList() << "xcb:nomitshm" << none << ":4321" << unreachable;
-    QTest::newRow("X11 by argument") << QStringList({"-platform", "xcb"}) << "offscreen" << none << ":4321" << unreachable;
-    QTest::newRow("the display by argument") << QStringList({"--display", ":4321"}) << "xcb" << none << ":0" << unreachable;
-    QTest::newRow("no display") << QStringList() << "xcb" << none << none << unset;
-    QTest::newRow("an empty display") << QStringList() << "xcb" << none << "" << unset;
+                        unset = QString::fromUtf8("Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie."),
+                        waylandWay = QString::fromUtf8(" Dans une session Wayland, le programme passe par XWayland ; avec "
+                                                       "QT_QPA_PLATFORM=wayland, il s'ouvre directement sur Wayland.");
+    QTest::newRow("X11 by default") << QStringList() << none << none << none << ":4321" << unreachable;
+    QTest::newRow("X11 in an X11 session") << QStringList() << none << "x11" << none << ":4321" << unreachable;
+    QTest::newRow("X11 named") << QStringList() << "xcb" << none << none << ":4321" << unreachable;
+    QTest::newRow("X11 with its options") << QStringList() << "xcb:nomitshm" << none << none << ":4321" << unreachable;
+    QTest::newRow("X11 by argument") << QStringList({"-platform", "xcb"}) << "offscreen" << none << none << ":4321"
+                                     << unreachable;
+    QTest::newRow("the display by argument") << QStringList({"--display", ":4321"}) << "xcb" << none << none << ":0"
+                                             << unreachable;
+    QTest::newRow("no display") << QStringList() << "xcb" << none << none << none << unset;
+    QTest::newRow("an empty display") << QStringList() << "xcb" << none << none << "" << unset;
+    // A Wayland session goes through XWayland, unless Wayland is named.
+    QTest::newRow("a Wayland session") << QStringList() << none << "wayland" << "wayland-0" << ":4321"
+                                       << unreachable + waylandWay;
+    QTest::newRow("a Wayland display alone") << QStringList() << none << none << "wayland-0" << ":4321"
+                                             << unreachable + waylandWay;
+    QTest::newRow("a Wayland session without XWayland") << QStringList() << none << "wayland" << "wayland-0" << none
+                                                        << unset + waylandWay;
+    QTest::newRow("X11 named in a Wayland session") << QStringList() << "xcb" << "wayland" << "wayland-0" << ":4321"
+                                                    << unreachable;
     // Left to Qt.
-    QTest::newRow("another platform") << QStringList() << "offscreen" << none << ":4321" << "";
-    QTest::newRow("another platform by argument") << QStringList({"-platform", "offscreen"}) << "xcb" << none
+    QTest::newRow("another platform") << QStringList() << "offscreen" << none << none << ":4321" << "";
+    QTest::newRow("another platform by argument") << QStringList({"-platform", "offscreen"}) << "xcb" << none << none
                                                   << ":4321" << "";
-    QTest::newRow("X11 and a fallback") << QStringList() << "xcb;offscreen" << none << ":4321" << "";
-    QTest::newRow("a Wayland session") << QStringList() << none << "wayland" << ":4321" << "";
+    QTest::newRow("X11 and a fallback") << QStringList() << "xcb;offscreen" << none << none << ":4321" << "";
+    QTest::newRow("Wayland named") << QStringList() << "wayland" << "wayland" << "wayland-0" << ":4321" << "";
+    QTest::newRow("Wayland by argument") << QStringList({"-platform", "wayland"}) << none << "wayland" << "wayland-0"
+                                         << ":4321" << "";
   }
 
   void aDisplayThatCannotBeOpenedIsToldInOneFrenchLine() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, platform);
     QFETCH(QString, session);
+    QFETCH(QString, wayland);
     QFETCH(QString, display);
     QFETCH(QString, told);
-    const TEnvironment environment({{"QT_QPA_PLATFORM", platform}, {"XDG_SESSION_TYPE", session}, {"DISPLAY", display}});
-    std::vector<QByteArray> bytes{"Pravolin"};
-    for (const QString& argument : arguments) bytes.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& argument : bytes) argv.push_back(argument.data());
-    QCOMPARE(QString::fromStdString(DisplayFailure(int(argv.size()), argv.data())), told);
+    const TEnvironment environment({{"QT_QPA_PLATFORM", platform},
+                                    {"XDG_SESSION_TYPE", session},
+                                    {"WAYLAND_DISPLAY", wayland},
+                                    {"DISPLAY", display}});
+    TArguments argv(arguments);
+    QCOMPARE(QString::fromStdString(DisplayFailure(argv.Count, argv.Values())), told);
+  }
+
+  // Qt itself would open the windows on Wayland in a Wayland session.
+  void aWaylandSessionRunsOnX11UnlessWaylandIsNamed_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM before; null: not set
+    QTest::addColumn<QString>("session");   // XDG_SESSION_TYPE; null: not set
+    QTest::addColumn<QString>("wayland");   // WAYLAND_DISPLAY; null: not set
+    QTest::addColumn<QString>("chosen");    // QT_QPA_PLATFORM after; null: not set
+    const QString none;
+    QTest::newRow("a Wayland session") << QStringList() << none << "wayland" << "wayland-0" << "xcb";
+    QTest::newRow("a Wayland display alone") << QStringList() << none << none << "wayland-0" << "xcb";
+    QTest::newRow("an X11 session") << QStringList() << none << "x11" << none << none;
+    QTest::newRow("Wayland named") << QStringList() << "wayland" << "wayland" << "wayland-0" << "wayland";
+    QTest::newRow("Wayland by argument") << QStringList({"-platform", "wayland"}) << none << "wayland" << "wayland-0"
+                                         << none;
+  }
+
+  void aWaylandSessionRunsOnX11UnlessWaylandIsNamed() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, session);
+    QFETCH(QString, wayland);
+    QFETCH(QString, chosen);
+    const TEnvironment environment(
+        {{"QT_QPA_PLATFORM", platform}, {"XDG_SESSION_TYPE", session}, {"WAYLAND_DISPLAY", wayland}});
+    TArguments argv(arguments);
+    QCOMPARE(&ChoosePlatform(argv.Count, argv.Values()), &argv.Count);
+    QCOMPARE(argv.Count, int(arguments.size()) + 1);
+    QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qEnvironmentVariable("QT_QPA_PLATFORM") : QString(), chosen);
   }
 
   void theErrorBoxAddsAFullStopAfterTheFullStopsCode_data() {

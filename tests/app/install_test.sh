@@ -22,6 +22,6 @@ check test -x "$prefix/bin/Pravolin"
 check desktop-file-validate "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check grep -qx 'Exec=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check grep -qx 'StartupWMClass=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
-check test -s "$prefix/share/icons/hicolor/32x32/apps/pravolin.png"
+check test -s "$prefix/share/icons/hicolor/32x32/apps/io.github.quellamor.Pravolin.png"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

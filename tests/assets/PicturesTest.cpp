@@ -352,31 +352,91 @@ QImage IconeAttendue() {
   return icone;
 }
 
-void ComparerIcone(const QImage& image, int echelle) {
-  ASSERT_EQ(image.size(), QSize(32 * echelle, 32 * echelle));
+void ComparerIcone(const QImage& image) {
+  ASSERT_EQ(image.size(), QSize(32, 32));
   const QImage attendue = IconeAttendue();
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      ASSERT_EQ(image.pixel(x, y), attendue.pixel(x / echelle, y / echelle))
-          << "pixel " << x << ", " << y << " (échelle " << echelle << ")";
+      ASSERT_EQ(image.pixel(x, y), attendue.pixel(x, y)) << "pixel " << x << ", " << y;
+}
+
+QImage IconeDuBureau(int cote) {
+  return QImage(QStringLiteral(PRAVOLIN_ASSETS_DIR "/pravolin-%1.png").arg(cote)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the picture is a smaller one enlarged pixel for pixel: every k x k block of one colour.
+bool Agrandie(const QImage& image, int k) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != image.pixel(x / k * k, y / k * k)) return false;
+  return true;
+}
+
+// The largest difference of a channel between the picture and its mirror image.
+int Asymetrie(const QImage& image) {
+  int pire = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb a = image.pixel(x, y), b = image.pixel(image.width() - 1 - x, y);
+      pire = std::max({pire, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                       std::abs(qBlue(a) - qBlue(b))});
+    }
+  return pire;
 }
 
 TEST(Icone, PixelPourPixelSelonLaTable) {
-  const QIcon icone = ApplicationIcon();
-  ASSERT_FALSE(icone.isNull());
-  for (int echelle : {1, 2}) {
-    const QImage image = icone.pixmap(32 * echelle, 32 * echelle).toImage();
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << "opaque";
-    ComparerIcone(image.convertToFormat(QImage::Format_RGB32), echelle);
-  }
+  const QImage fenetre = ApplicationIcon().pixmap(32, 32).toImage();
+  for (int y = 0; y < fenetre.height(); ++y)
+    for (int x = 0; x < fenetre.width(); ++x) ASSERT_EQ(qAlpha(fenetre.pixel(x, y)), 255) << "opaque";
+  ComparerIcone(fenetre.convertToFormat(QImage::Format_RGB32));
   // The files of the desktop entry, read by Qt's own readers, hold the same picture.
-  for (const auto& [nom, echelle] : {std::pair{"pravolin.ico", 1}, std::pair{"pravolin.png", 1},
-                                     std::pair{"pravolin-64.png", 2}}) {
+  for (const char* nom : {"pravolin.ico", "pravolin-32.png"}) {
     SCOPED_TRACE(nom);
     const QImage image(QStringLiteral(PRAVOLIN_ASSETS_DIR "/") + QLatin1String(nom));
     ASSERT_FALSE(image.isNull());
-    ComparerIcone(image.convertToFormat(QImage::Format_RGB32), echelle);
+    ComparerIcone(image.convertToFormat(QImage::Format_RGB32));
+  }
+}
+
+// Every other size is a drawing of its own, not the table enlarged or
+// reduced: the stool stands on the picture's middle (the table's stands half
+// a pixel to the right of it), the seat on top in dark red.
+TEST(Icone, ChaqueTailleDessineePourElle) {
+  const QIcon icone = ApplicationIcon();
+  EXPECT_EQ(icone.availableSizes(), QList<QSize>({{32, 32}, {16, 16}, {24, 24}, {48, 48}, {64, 64}}));
+  std::vector<std::pair<std::string, QImage>> images;
+  for (const QSize& taille : icone.availableSizes())
+    if (taille.width() != 32)
+      images.emplace_back("fenêtre " + std::to_string(taille.width()), icone.pixmap(taille).toImage());
+  for (int cote : {16, 22, 24, 48, 64, 128, 256})
+    images.emplace_back("bureau " + std::to_string(cote), IconeDuBureau(cote));
+  for (const auto& [nom, image] : images) {
+    SCOPED_TRACE(nom);
+    const int cote = image.width();
+    ASSERT_EQ(image.size(), QSize(cote, cote));
+    // The window's bitmaps and the small sizes on whole pixels, in the table's three colours.
+    const bool nette = nom.starts_with("fenêtre") || cote < 32;
+    for (int y = 0; y < cote; ++y)
+      for (int x = 0; x < cote; ++x) {
+        const QRgb p = image.pixel(x, y);
+        ASSERT_EQ(qAlpha(p), 255) << "opaque";
+        if (nette) {
+          ASSERT_TRUE(p == Blanc || p == qRgb(128, 0, 0) || p == Argent) << "pixel " << x << ", " << y;
+        }
+      }
+    EXPECT_LE(Asymetrie(image), 2);
+    if (cote % 32 == 0 && cote > 32) {
+      EXPECT_FALSE(Agrandie(image, cote / 32));
+    }
+    // Down the middle: white above the seat, the seat's dark red, then the
+    // silver rail under it.
+    std::vector<QRgb> milieu;
+    for (int y = 0; y < cote; ++y)
+      if (milieu.empty() || milieu.back() != image.pixel(cote / 2, y)) milieu.push_back(image.pixel(cote / 2, y));
+    ASSERT_GE(milieu.size(), 3u);
+    EXPECT_EQ(milieu[0], Blanc);
+    EXPECT_EQ(milieu[1], qRgb(128, 0, 0));
+    EXPECT_EQ(milieu[2], Argent);
   }
 }
 

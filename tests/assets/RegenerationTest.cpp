@@ -22,8 +22,13 @@ const char* const Fichiers[] = {
     "coin@2x.jpg",           "banniere@2x.jpg",
     "glyphe-calcul@2x.bmp",  "glyphe-impression@2x.bmp",
     "glyphe-apropos@2x.bmp", "glyphe-fermer@2x.bmp",
-    "pravolin.ico",          "pravolin.png",
-    "pravolin-64.png",       "pravolin.svg",
+    "pravolin.ico",          "pravolin-16.bmp",
+    "pravolin-24.bmp",       "pravolin-48.bmp",
+    "pravolin-64.bmp",       "pravolin-16.png",
+    "pravolin-22.png",       "pravolin-24.png",
+    "pravolin-32.png",       "pravolin-48.png",
+    "pravolin-64.png",       "pravolin-128.png",
+    "pravolin-256.png",      "pravolin.svg",
 };
 
 QByteArray Lire(const QString& chemin) {
@@ -93,7 +98,8 @@ TEST(Formats, BitmapsEnSeizeCouleurs) {
       {"face-avant.bmp", 655, 571},        {"glyphe-calcul.bmp", 32, 16},     {"glyphe-impression.bmp", 32, 16},
       {"glyphe-apropos.bmp", 32, 16},      {"glyphe-fermer.bmp", 36, 18},     {"face-avant@2x.bmp", 1310, 1142},
       {"glyphe-calcul@2x.bmp", 64, 32},    {"glyphe-impression@2x.bmp", 64, 32}, {"glyphe-apropos@2x.bmp", 64, 32},
-      {"glyphe-fermer@2x.bmp", 72, 36},
+      {"glyphe-fermer@2x.bmp", 72, 36},    {"pravolin-16.bmp", 16, 16},       {"pravolin-24.bmp", 24, 24},
+      {"pravolin-48.bmp", 48, 48},         {"pravolin-64.bmp", 64, 64},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);

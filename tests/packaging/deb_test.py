@@ -16,6 +16,7 @@ import unittest
 import cases
 
 APP_ID = "io.github.quellamor.Pravolin"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def output(*command):
@@ -46,14 +47,16 @@ class Package(unittest.TestCase):
             "/usr/bin/Pravolin": "-rwxr-xr-x",
             f"/usr/share/applications/{APP_ID}.desktop": "-rw-r--r--",
             f"/usr/share/metainfo/{APP_ID}.metainfo.xml": "-rw-r--r--",
-            "/usr/share/icons/hicolor/32x32/apps/pravolin.png": "-rw-r--r--",
-            "/usr/share/icons/hicolor/64x64/apps/pravolin.png": "-rw-r--r--",
-            "/usr/share/icons/hicolor/scalable/apps/pravolin.svg": "-rw-r--r--",
+            **{f"/usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png": "-rw-r--r--" for n in ICON_SIZES},
+            f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg": "-rw-r--r--",
             "/usr/share/man/man1/Pravolin.1.gz": "-rw-r--r--",
             "/usr/share/doc/pravolin/copyright": "-rw-r--r--",
             "/usr/share/doc/pravolin/changelog.Debian.gz": "-rw-r--r--",
         }
         self.assertEqual({path: files.get(path) for path in expected}, expected)
+        # The icon in no other folder and under no other name.
+        self.assertEqual(sorted(p for p in files if p.startswith("/usr/share/icons/")),
+                         sorted(p for p in expected if p.startswith("/usr/share/icons/")))
         # The one program: neither the tools nor the tests' programs.
         self.assertEqual([p for p in files if p.startswith("/usr/bin/")], ["/usr/bin/Pravolin"])
 

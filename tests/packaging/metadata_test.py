@@ -8,6 +8,7 @@ usage: metadata_test.py --source SOURCE-DIR --build BUILD-DIR --program PROGRAM
                         --version VERSION [CASE]...   (--list prints the cases)
 A case whose tool is missing is skipped and says which Debian package has it."""
 import configparser
+import gzip
 import os
 import re
 import shutil
@@ -22,6 +23,9 @@ import cases
 
 APPLICATIONS = "usr/share/applications"
 METAINFO = "usr/share/metainfo"
+# The icon's sizes, each in the hicolor theme's folder of that size.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+THEME_INDEX = "/usr/share/icons/hicolor/index.theme"
 
 
 def need(test, tool, package):
@@ -70,16 +74,63 @@ class Installed(unittest.TestCase):
         entry = self.entry()
         self.assertTrue(os.access(os.path.join(self.root, "usr/bin", entry["Exec"]), os.X_OK), entry["Exec"])
         self.assertEqual(entry["StartupWMClass"], "Pravolin")
-        # Software centres show no icon smaller than 64 x 64.
-        sizes = {}
+        self.assertEqual(entry["Icon"], self.component.findtext("id"))
+
+    def test_the_icons_fill_the_hicolor_theme_each_at_its_folders_size(self):
         hicolor = os.path.join(self.root, "usr/share/icons/hicolor")
-        for folder in os.listdir(hicolor):
-            icon = os.path.join(hicolor, folder, "apps", entry["Icon"] + ".png")
-            if os.path.exists(icon):
-                sizes[folder] = png_size(icon)
-        self.assertIn("64x64", sizes, sorted(os.listdir(hicolor)))
-        for folder, (width, height) in sizes.items():
-            self.assertEqual(folder, f"{width}x{height}")
+        icon = self.entry()["Icon"]
+        installed = {os.path.relpath(os.path.join(folder, name), hicolor)
+                     for folder, _, names in os.walk(hicolor) for name in names}
+        self.assertEqual(installed, {f"{n}x{n}/apps/{icon}.png" for n in ICON_SIZES} | {f"scalable/apps/{icon}.svg"})
+        for n in ICON_SIZES:
+            self.assertEqual(png_size(os.path.join(hicolor, f"{n}x{n}/apps/{icon}.png")), (n, n), f"{n}x{n}")
+        svg = os.path.join(hicolor, f"scalable/apps/{icon}.svg")
+        root = ET.parse(svg).getroot()
+        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+        width, height = map(float, root.get("viewBox").split()[2:])
+        self.assertEqual(width, height, "a square picture")
+        self.assertGreater(len(root.findall("{http://www.w3.org/2000/svg}path")), 1, "drawn in shapes")
+        # Every folder is one the theme lists, at that size and of that type:
+        # a desktop looks for icons in no other.
+        theme = configparser.ConfigParser(interpolation=None)
+        if not theme.read(THEME_INDEX):
+            self.skipTest(f"{THEME_INDEX} is missing (Debian package hicolor-icon-theme)")
+        folders = theme["Icon Theme"]["Directories"].split(",") + theme["Icon Theme"].get("ScaledDirectories", "").split(",")
+        for n in ICON_SIZES:
+            self.assertIn(f"{n}x{n}/apps", folders)
+            self.assertEqual((theme[f"{n}x{n}/apps"]["Size"], theme[f"{n}x{n}/apps"].get("Scale", "1")), (str(n), "1"))
+        self.assertEqual(theme["scalable/apps"]["Type"], "Scalable")
+
+    def test_the_scalable_icon_is_well_formed_svg(self):
+        need(self, "xmllint", "libxml2-utils")
+        svg = os.path.join(self.root, "usr/share/icons/hicolor/scalable/apps", self.entry()["Icon"] + ".svg")
+        done = run("xmllint", "--noout", svg)
+        self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
+
+    def test_the_desktops_tools_take_the_icon_set(self):
+        need(self, "gtk-update-icon-cache", "gtk-update-icon-cache")
+        hicolor = os.path.join(self.root, "usr/share/icons/hicolor")
+        done = run("gtk-update-icon-cache", "--force", "--ignore-theme-index", hicolor)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        os.remove(os.path.join(hicolor, "icon-theme.cache"))
+        # What a software centre shows: the catalog that appstream-compose
+        # makes from the tree holds the icon at 64 and 128 pixels.
+        need(self, "appstreamcli", "appstream")
+        if not os.path.exists("/usr/libexec/appstreamcli-compose"):
+            self.skipTest("appstreamcli compose is missing (Debian package appstream-compose)")
+        result = tempfile.mkdtemp(prefix="pravolin-compose-")
+        self.addCleanup(shutil.rmtree, result)
+        done = run("appstreamcli", "compose", "--no-net", "--print-report=full", "--origin", "pravolin",
+                   "--result-root", result, self.root)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        catalog = os.path.join(result, "usr/share/swcatalog")
+        with gzip.open(os.path.join(catalog, "xml/pravolin.xml.gz")) as xml:
+            icons = ET.parse(xml).getroot().findall("component/icon")
+        cached = {(i.get("width"), i.text) for i in icons if i.get("type") == "cached"}
+        icon = self.entry()["Icon"] + ".png"
+        self.assertLessEqual({("64", icon), ("128", icon)}, cached)
+        for n in (64, 128):
+            self.assertEqual(png_size(os.path.join(catalog, f"icons/pravolin/{n}x{n}", icon)), (n, n))
 
     def test_one_id_names_the_metainfo_the_desktop_entry_and_the_window(self):
         app_id = self.component.findtext("id")

@@ -18,5 +18,12 @@ ImageIndexee DessinerGlypheImpression(int echelle);
 ImageIndexee DessinerGlypheAPropos(int echelle);
 ImageIndexee DessinerGlypheFermer(int echelle);
 
-ImageIndexee DessinerIcone(int echelle);  // 32 x 32 times echelle
+// The program icon: the table of its 32 x 32 pixels; the same stool drawn
+// from its shapes on that grid (which gives the table back); drawn for a
+// small size on whole pixels; drawn smoothed for a larger size; and its shapes
+// as a scalable picture.
+ImageIndexee DessinerIcone();
+ImageIndexee DessinerIconeSurLaGrille();
+ImageIndexee DessinerIconeNette(int cote);
+Toile DessinerIconeLissee(int cote);
 std::string IconeSvg();

@@ -146,3 +146,13 @@ Octets Png(const ImageIndexee& image) {
   q.save(&tampon, "PNG");
   return Octets(donnees.begin(), donnees.end());
 }
+
+Octets Png(const Toile& toile) {
+  const std::vector<std::uint8_t> rvb = toile.Octets();
+  const QImage q(rvb.data(), toile.Largeur(), toile.Hauteur(), toile.Largeur() * 3, QImage::Format_RGB888);
+  QByteArray donnees;
+  QBuffer tampon(&donnees);
+  tampon.open(QIODevice::WriteOnly);
+  q.save(&tampon, "PNG");
+  return Octets(donnees.begin(), donnees.end());
+}

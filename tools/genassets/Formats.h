@@ -18,3 +18,4 @@ Octets Jpeg(const Toile& toile);
 Octets Ico(const ImageIndexee& image);
 // PNG, through the writer built into QtGui.
 Octets Png(const ImageIndexee& image);
+Octets Png(const Toile& toile);

@@ -18,7 +18,8 @@ struct Fichier {
   std::function<Octets()> Contenu;
 };
 
-// The pictures of the windows at 1x, then at 2x under the same name with "@2x".
+// The pictures of the windows at 1x, then at 2x under the same name with "@2x",
+// then the program icon at each of its sizes.
 const Fichier Fichiers[] = {
     {"face-avant.bmp", [] { return Bmp4(DessinerFaceAvant(1)); }},
     {"coin.jpg", [] { return Jpeg(DessinerCoin(1)); }},
@@ -34,9 +35,19 @@ const Fichier Fichiers[] = {
     {"glyphe-impression@2x.bmp", [] { return Bmp4(DessinerGlypheImpression(2)); }},
     {"glyphe-apropos@2x.bmp", [] { return Bmp4(DessinerGlypheAPropos(2)); }},
     {"glyphe-fermer@2x.bmp", [] { return Bmp4(DessinerGlypheFermer(2)); }},
-    {"pravolin.ico", [] { return Ico(DessinerIcone(1)); }},
-    {"pravolin.png", [] { return Png(DessinerIcone(1)); }},
-    {"pravolin-64.png", [] { return Png(DessinerIcone(2)); }},
+    {"pravolin.ico", [] { return Ico(DessinerIcone()); }},
+    {"pravolin-16.bmp", [] { return Bmp4(DessinerIconeNette(16)); }},
+    {"pravolin-24.bmp", [] { return Bmp4(DessinerIconeNette(24)); }},
+    {"pravolin-48.bmp", [] { return Bmp4(DessinerIconeNette(48)); }},
+    {"pravolin-64.bmp", [] { return Bmp4(DessinerIconeNette(64)); }},
+    {"pravolin-16.png", [] { return Png(DessinerIconeNette(16)); }},
+    {"pravolin-22.png", [] { return Png(DessinerIconeNette(22)); }},
+    {"pravolin-24.png", [] { return Png(DessinerIconeNette(24)); }},
+    {"pravolin-32.png", [] { return Png(DessinerIcone()); }},
+    {"pravolin-48.png", [] { return Png(DessinerIconeLissee(48)); }},
+    {"pravolin-64.png", [] { return Png(DessinerIconeLissee(64)); }},
+    {"pravolin-128.png", [] { return Png(DessinerIconeLissee(128)); }},
+    {"pravolin-256.png", [] { return Png(DessinerIconeLissee(256)); }},
     {"pravolin.svg", [] { const std::string s = IconeSvg(); return Octets(s.begin(), s.end()); }},
 };
 
