@@ -20,8 +20,9 @@ constexpr bool EstBlanc(char c) { return c == ' '; }
 constexpr bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
 
 // v x 10^k or v / 10^|k|, one rounded multiplication (or division) per table.
-// Ranges: |k| < 5120; the caller handles larger negative k.
-long double Echelonner(long double v, int k) {
+// Ranges: |k| < 5120; the caller handles larger negative k. Inline: an extended
+// argument passed on the stack would cost more than the scaling itself.
+[[gnu::always_inline]] inline long double Echelonner(long double v, int k) {
   const bool diviser = k < 0;
   const unsigned n = diviser ? static_cast<unsigned>(-k) : static_cast<unsigned>(k);
   auto appliquer = [&](long double p) { v = diviser ? v / p : v * p; };
@@ -56,7 +57,7 @@ constexpr auto PairesDeChiffres = [] {
 }();
 
 // n < 10^9 as exactly nine digits, a pair at a time.
-void EcrireNeufChiffres(char* p, std::uint32_t n) {
+[[gnu::always_inline]] inline void EcrireNeufChiffres(char* p, std::uint32_t n) {
   p[0] = static_cast<char>('0' + n / 100000000);
   n %= 100000000;
   const std::uint32_t haut = n / 10000, bas = n % 10000;
@@ -160,6 +161,12 @@ bool Analyser(std::string_view texte, Lecture& l) noexcept {
   return i == fin;
 }
 
+// An integer below 2^63 loads exactly whatever the mode: nothing to set.
+long double ValeurExacte(const Lecture& l) {
+  const auto v = static_cast<long double>(l.Entier);
+  return l.Negatif ? -v : v;
+}
+
 // v is 0 or at least 1 here, never a subnormal that the comparison would flag.
 bool AuDelaDuDomaine(long double v) { return v > std::numeric_limits<long double>::max(); }
 
@@ -196,7 +203,12 @@ bool AuDelaDuDomaine(long double v) { return v > std::numeric_limits<long double
 
 bool LireNombre(std::string_view texte, long double& resultat) noexcept {
   Lecture l;
-  return Analyser(texte, l) && Evaluer(l, resultat);
+  if (!Analyser(texte, l)) return false;
+  if (l.Exacte()) {
+    resultat = ValeurExacte(l);
+    return true;
+  }
+  return Evaluer(l, resultat);
 }
 
 long double TexteEnNombre(std::string_view texte) {
@@ -204,9 +216,7 @@ long double TexteEnNombre(std::string_view texte) {
   long double resultat = 0;
   bool accepte = Analyser(texte, l);
   if (accepte && l.Exacte()) {
-    // An integer below 2^63 loads exactly whatever the mode: nothing to set.
-    resultat = static_cast<long double>(l.Entier);
-    if (l.Negatif) resultat = -resultat;
+    resultat = ValeurExacte(l);
   } else if (accepte) {
     ModeX87 mode;
     accepte = Evaluer(l, resultat);
