@@ -53,8 +53,8 @@ struct Entrees {
 };
 
 // Converts every entry in order; false for the first text that is refused. A
-// value beyond the double range raises the overflow flag when it is stored,
-// which also refuses the calculation.
+// value beyond the double range raises the overflow flag when it is stored; the
+// caller reads the flags and refuses the calculation for that too.
 bool Convertir(const TSaisie& s, Entrees& e) {
   const std::string* const textes[] = {&s.LargeurHaut,       &s.LargeurBas,     &s.HauteurPravolin, &s.HauteurBarreau,
                                        &s.EpaisseurTraverse, &s.EpaisseurBarre, &s.Angle};
@@ -76,7 +76,7 @@ class Calcul {
 public:
   explicit Calcul(TResultat& r) : Resultat(r) {}
 
-  void Ecrire(const char* cible, std::string texte) { Resultat.Ecritures.emplace_back(cible, std::move(texte)); }
+  void Ecrire(const char* cible, std::string texte) { Resultat.Ecritures.push_back({cible, std::move(texte)}); }
 
   // Steps 2 and 3: the mode's results, then the two cutting angles.
   void Executer(const Entrees& e, TChoixSaisie choix) {
