@@ -27,8 +27,8 @@ char RegleTouche(char tape) noexcept;
 long double TexteEnNombre(std::string_view texte);
 
 // The reading of TexteEnNombre for a caller that already works in the
-// calculation's environment (exceptions masked, no overflow or invalid flag
-// raised): false for a refused text, and the flags are left as the reading set them.
+// calculation's mode (exceptions masked, 64-bit significand, round to nearest):
+// false for a refused text, and the flags are left as the reading raised them.
 bool LireNombre(std::string_view texte, long double& valeur) noexcept;
 
 // The decimal form of a number: 0.d1 d2 ... dn x 10^Exposant.

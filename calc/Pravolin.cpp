@@ -12,98 +12,131 @@
 namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
-constexpr int ErreursSignalees = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// How a pass of the calculation meets its floating-point errors: each step
+// checked as it ends, or the flags read once when the pass is over. Nearly every
+// calculation raises no error, so it runs once with a single read of the flags;
+// only when that read finds an error does it run again step by step, which then
+// ends at the failing step with the writes made before it.
+enum class Controle { ParEtape, EnFin };
+
+// The error of the raised flags; the environment gives the caller's flags back.
+[[noreturn]] void Lever(int drapeaux) {
+  if (drapeaux & FE_INVALID) throw EInvalidOp();
+  if (drapeaux & FE_DIVBYZERO) throw EZeroDivide();
+  throw EOverflow();
+}
 
 // Ends the step: the value is materialised before the flags are read, so the
 // compiler cannot move the step's arithmetic past the check.
-template <class T>
+template <Controle C, class T>
 T Verifier(T valeur) {
-  asm volatile("" : "+m"(valeur));
-  const int drapeaux = std::fetestexcept(ErreursSignalees);
-  if (drapeaux != 0) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if (drapeaux & FE_INVALID) throw EInvalidOp();
-    if (drapeaux & FE_DIVBYZERO) throw EZeroDivide();
-    throw EOverflow();
+  if constexpr (C == Controle::ParEtape) {
+    asm volatile("" : "+m"(valeur));
+    if (const int drapeaux = DrapeauxErreur()) Lever(drapeaux);
   }
   return valeur;
 }
 
 // Stores an extended value as a double; beyond the double range it overflows.
-double Stocker(long double valeur) { return Verifier(static_cast<double>(valeur)); }
+template <Controle C>
+double Stocker(long double valeur) {
+  return Verifier<C>(static_cast<double>(valeur));
+}
 
 std::string F5(long double x) { return NombreEnTexte(x, 5, 1); }
 std::string F3(long double x) { return NombreEnTexte(x, 3, 1); }
 
 struct Entrees {
   double LargeurHaut, LargeurBas, HauteurPravolin, HauteurBarreau, EpaisseurTraverse, EpaisseurBarre;
-  long double Degres;
+  double AngleRadians;
 };
 
-// A refused entry: the calculation drops the message, so none is built.
-struct EntreeRefusee : Exception {
-  EntreeRefusee() : Exception({}) {}
-};
-
-// The calculation already works masked with clear flags: it reads each entry
-// without TexteEnNombre's own saving of the environment.
-long double Lire(const std::string& texte) {
-  long double valeur;
-  if (!LireNombre(texte, valeur)) throw EntreeRefusee();
-  return valeur;
-}
-
-// Converts every entry in order; the first failure refuses the whole calculation.
-bool Convertir(const TSaisie& s, Entrees& e, double& angleRadians) {
-  try {
-    e.LargeurHaut = Stocker(Lire(s.LargeurHaut));
-    e.LargeurBas = Stocker(Lire(s.LargeurBas));
-    e.HauteurPravolin = Stocker(Lire(s.HauteurPravolin));
-    e.HauteurBarreau = Stocker(Lire(s.HauteurBarreau));
-    e.EpaisseurTraverse = Stocker(Lire(s.EpaisseurTraverse));
-    e.EpaisseurBarre = Stocker(Lire(s.EpaisseurBarre));
-    e.Degres = Lire(s.Angle);
-    angleRadians = Stocker(e.Degres * 2 * Pi / 360);
-  } catch (const Exception&) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return false;
-  }
+// Converts every entry in order; false for the first text that is refused. A
+// value beyond the double range raises the overflow flag when it is stored; the
+// caller reads the flags and refuses the calculation for that too.
+bool Convertir(const TSaisie& s, Entrees& e) {
+  const std::string* const textes[] = {&s.LargeurHaut,       &s.LargeurBas,     &s.HauteurPravolin, &s.HauteurBarreau,
+                                       &s.EpaisseurTraverse, &s.EpaisseurBarre, &s.Angle};
+  long double valeurs[std::size(textes)];
+  for (std::size_t i = 0; i < std::size(textes); ++i)
+    if (!LireNombre(*textes[i], valeurs[i])) return false;
+  e.LargeurHaut = static_cast<double>(valeurs[0]);
+  e.LargeurBas = static_cast<double>(valeurs[1]);
+  e.HauteurPravolin = static_cast<double>(valeurs[2]);
+  e.HauteurBarreau = static_cast<double>(valeurs[3]);
+  e.EpaisseurTraverse = static_cast<double>(valeurs[4]);
+  e.EpaisseurBarre = static_cast<double>(valeurs[5]);
+  e.AngleRadians = static_cast<double>(valeurs[6] * 2 * Pi / 360);
   return true;
 }
 
+template <Controle C>
 class Calcul {
 public:
   explicit Calcul(TResultat& r) : Resultat(r) {}
 
   void Ecrire(const char* cible, std::string texte) { Resultat.Ecritures.push_back({cible, std::move(texte)}); }
 
+  // Steps 2 and 3: the mode's results, then the two cutting angles.
+  void Executer(const Entrees& e, TChoixSaisie choix) {
+    double alpha = e.AngleRadians;
+    // Mode 0 finds the angle first; the others have it from the entry.
+    long double cosinus = choix == csLargeurs ? 0 : Verifier<C>(std::cos((long double)alpha));
+    const char* const champCalcule = NomsChampsVariables[ChampCalcule(choix)];
+    switch (choix) {
+      case csLargeurs: {
+        const double t = Stocker<C>(((long double)e.LargeurBas - e.LargeurHaut) / 2 / e.HauteurPravolin);
+        alpha = Stocker<C>(std::atan2((long double)t, 1.0L));
+        cosinus = std::cos((long double)alpha);
+        Ecrire(champCalcule, F5(Verifier<C>((long double)alpha * 360 / 2 / Pi)));
+        Largeurs(e, e.LargeurHaut, t, cosinus);
+        break;
+      }
+      case csAngleLargeurHaut: {
+        const double t = Tangente(alpha, cosinus);
+        Largeurs(e, e.LargeurHaut, t, cosinus);
+        const double largeurBas = Stocker<C>(2 * (long double)t * e.HauteurPravolin + e.LargeurHaut);
+        Ecrire(champCalcule, F5(largeurBas));
+        break;
+      }
+      case csAngleLargeurBas: {
+        const double t = Tangente(alpha, cosinus);
+        const double largeurHaut = Stocker<C>(-(2 * (long double)t * e.HauteurPravolin - e.LargeurBas));
+        Ecrire(champCalcule, F5(largeurHaut));
+        Largeurs(e, largeurHaut, t, cosinus);
+        break;
+      }
+    }
+    Angles(alpha, cosinus);
+  }
+
+private:
+  double Tangente(double alpha, long double cosinus) { return Stocker<C>(std::sin((long double)alpha) / cosinus); }
+
   // Inner widths at the lower edge of rail A and at both edges of stretcher B,
   // and the leg length along its slope.
   void Largeurs(const Entrees& e, double largeurHaut, double t, long double cosinus) {
-    Ecrire("LabelLargeur1", F5(Verifier(2 * (long double)e.EpaisseurTraverse * t + largeurHaut)));
-    const double w2 = Stocker(((long double)e.HauteurPravolin - e.HauteurBarreau) * 2 * t + largeurHaut);
+    Ecrire("LabelLargeur1", F5(Verifier<C>(2 * (long double)e.EpaisseurTraverse * t + largeurHaut)));
+    const double w2 = Stocker<C>(((long double)e.HauteurPravolin - e.HauteurBarreau) * 2 * t + largeurHaut);
     Ecrire("LabelLargeur2", F5(w2));
-    Ecrire("LabelLargeur3", F5(Verifier(2 * (long double)e.EpaisseurBarre * t + w2)));
-    Ecrire("LabelHauteur", F5(Verifier((long double)e.HauteurPravolin / cosinus)));
+    Ecrire("LabelLargeur3", F5(Verifier<C>(2 * (long double)e.EpaisseurBarre * t + w2)));
+    Ecrire("LabelHauteur", F5(Verifier<C>((long double)e.HauteurPravolin / cosinus)));
   }
 
   // The two cutting angles; an error here only stops the angles.
   void Angles(double alpha, long double cosinus) {
     try {
-      Ecrire("Label2", F3(Verifier((long double)alpha * 180 / Pi + 90)) + '\xB0');
-      const double c = Stocker(cosinus / std::sqrt(2.0L));
-      const double beta = Stocker(135 - std::asin((long double)c) * 180 / Pi);
+      Ecrire("Label2", F3(Verifier<C>((long double)alpha * 180 / Pi + 90)) + '\xB0');
+      const double c = Stocker<C>(cosinus / std::sqrt(2.0L));
+      const double beta = Stocker<C>(135 - std::asin((long double)c) * 180 / Pi);
       Ecrire("Label3", F3(beta) + '\xB0');
     } catch (const EMathError&) {
-      std::feclearexcept(FE_ALL_EXCEPT);
     }
   }
 
-private:
   TResultat& Resultat;
 };
-
-double Tangente(double alpha, long double cosinus) { return Stocker(std::sin((long double)alpha) / cosinus); }
 
 }  // namespace
 
@@ -112,43 +145,24 @@ TResultat CalculerPravolin(const TSaisie& saisie) {
   EnvironnementFlottant environnement;
 
   Entrees e;
-  double alpha = 0;
-  if (!Convertir(saisie, e, alpha)) {
+  if (!Convertir(saisie, e)) {
     resultat.Issue = TIssue::refus;
     return resultat;
   }
-
   resultat.Ecritures.reserve(7);
-  Calcul calcul(resultat);
+  Calcul<Controle::EnFin>(resultat).Executer(e, saisie.Choix);
+  if (DrapeauxErreur() == 0) return resultat;
+
+  // An error flag somewhere: again from clear flags, checking each step. An
+  // error while the entries are stored refuses them; nothing is written then.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  resultat.Ecritures.clear();
+  if (!Convertir(saisie, e) || DrapeauxErreur() != 0) {
+    resultat.Issue = TIssue::refus;
+    return resultat;
+  }
   try {
-    // Mode 0 finds the angle first; the others have it from the entry.
-    long double cosinus = saisie.Choix == csLargeurs ? 0 : Verifier(std::cos((long double)alpha));
-    const char* const champCalcule = NomsChampsVariables[ChampCalcule(saisie.Choix)];
-    switch (saisie.Choix) {
-      case csLargeurs: {
-        const double t = Stocker(((long double)e.LargeurBas - e.LargeurHaut) / 2 / e.HauteurPravolin);
-        alpha = Stocker(std::atan2((long double)t, 1.0L));
-        cosinus = std::cos((long double)alpha);
-        calcul.Ecrire(champCalcule, F5(Verifier((long double)alpha * 360 / 2 / Pi)));
-        calcul.Largeurs(e, e.LargeurHaut, t, cosinus);
-        break;
-      }
-      case csAngleLargeurHaut: {
-        const double t = Tangente(alpha, cosinus);
-        calcul.Largeurs(e, e.LargeurHaut, t, cosinus);
-        const double largeurBas = Stocker(2 * (long double)t * e.HauteurPravolin + e.LargeurHaut);
-        calcul.Ecrire(champCalcule, F5(largeurBas));
-        break;
-      }
-      case csAngleLargeurBas: {
-        const double t = Tangente(alpha, cosinus);
-        const double largeurHaut = Stocker(-(2 * (long double)t * e.HauteurPravolin - e.LargeurBas));
-        calcul.Ecrire(champCalcule, F5(largeurHaut));
-        calcul.Largeurs(e, largeurHaut, t, cosinus);
-        break;
-      }
-    }
-    calcul.Angles(alpha, cosinus);
+    Calcul<Controle::ParEtape>(resultat).Executer(e, saisie.Choix);
   } catch (const EMathError&) {
     resultat.Issue = TIssue::erreur;
     resultat.Erreur = std::current_exception();

@@ -8,6 +8,7 @@
 
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
+#include "tests/calc/CallerEnvironment.h"
 #include "tests/calc/ExactReference.h"
 
 namespace {
@@ -145,6 +146,42 @@ TEST(TexteEnNombre, RestoresTheFloatingPointEnvironmentAlsoWhenItRefuses) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT);
     std::fesetround(FE_TONEAREST);
     std::feclearexcept(FE_ALL_EXCEPT);
+  }
+}
+
+// The reading sets its own mode, so whatever state the caller left gives the
+// same value, and that state comes back: control word, flags and SSE included.
+TEST(TexteEnNombre, SameValueAndTheCallersEnvironmentBackFromEveryCallerState) {
+  WithSeparator s(',');
+  struct Outcome {
+    bool accepted = false;
+    long double value = 0;
+  };
+  auto read = [](const std::string& text) {
+    Outcome o;
+    try {
+      o.value = TexteEnNombre(text);
+      o.accepted = true;
+    } catch (const EConvertError&) {
+    }
+    return o;
+  };
+  const std::string texts[] = {"650", "-0", "1,5", "1234567890123456789012345678901234567890", "-9223372036854775808",
+                               "1E4932", "1E-4950", "1E4933", ",5E-5200", "abc"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("text '" + text + "'");
+    const Outcome expected = read(text);
+    for (const CallerState& state : CallerStates) {
+      SCOPED_TRACE(state.name);
+      state.Apply();
+      const Environment before = Environment::Now();
+      const Outcome o = read(text);
+      const Environment after = Environment::Now();
+      CallerState::Reset();
+      EXPECT_EQ(after, before);
+      ASSERT_EQ(o.accepted, expected.accepted);
+      EXPECT_EQ(std::memcmp(&o.value, &expected.value, 10), 0) << static_cast<double>(o.value);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "calc/DecimalText.h"
 #include "calc/Exceptions.h"
 #include "calc/Pravolin.h"
+#include "tests/calc/CallerEnvironment.h"
 #include "tests/support/DefaultResults.h"
 
 namespace {
@@ -202,6 +203,49 @@ TEST_F(Calculation, LeavesTheCallersEnvironmentAndGivesTheSameAnswerTwice) {
 
   const TSaisie d = Defaults(csAngleLargeurBas);
   EXPECT_EQ(WritesOf(CalculerPravolin(d)), WritesOf(CalculerPravolin(d)));
+}
+
+// The calculation sets its own mode: every caller state gives the same writes,
+// outcome and error, and comes back as the caller left it.
+TEST_F(Calculation, SameResultsAndTheCallersEnvironmentBackFromEveryCallerState) {
+  std::vector<TSaisie> inputs;
+  for (TChoixSaisie mode : {csLargeurs, csAngleLargeurHaut, csAngleLargeurBas}) inputs.push_back(Defaults(mode));
+  TSaisie s = Defaults(csLargeurs);
+  s.HauteurPravolin = "0";  // division by zero
+  inputs.push_back(s);
+  s.LargeurBas = s.LargeurHaut;  // invalid operation
+  inputs.push_back(s);
+  s = Defaults(csAngleLargeurHaut);
+  s.Angle = "1E300";  // the library's reduction of a huge angle
+  inputs.push_back(s);
+  s = Defaults(csAngleLargeurHaut);
+  s.HauteurPravolin = "1E308";
+  s.HauteurBarreau = "-1E308";  // overflow after one write
+  inputs.push_back(s);
+  s = Defaults(csAngleLargeurBas);
+  s.EpaisseurBarre = "1E400";  // beyond the double range: refused
+  inputs.push_back(s);
+  s.EpaisseurBarre = "4,0";  // not a number with this separator
+  inputs.push_back(s);
+
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE("input " + std::to_string(i));
+    const TResultat expected = CalculerPravolin(inputs[i]);
+    for (const CallerState& state : CallerStates) {
+      SCOPED_TRACE(state.name);
+      state.Apply();
+      const Environment before = Environment::Now();
+      const TResultat r = CalculerPravolin(inputs[i]);
+      const Environment after = Environment::Now();
+      CallerState::Reset();
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(r.Issue, expected.Issue);
+      EXPECT_EQ(WritesOf(r), WritesOf(expected));
+      if (r.Issue == TIssue::erreur) {
+        EXPECT_EQ(ErrorMessage(r), ErrorMessage(expected));
+      }
+    }
+  }
 }
 
 }  // namespace
