@@ -10,7 +10,7 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev libcups2-dev
-  fonts-liberation libfontconfig-dev libxcb1-dev qt6-translations-l10n
+  fonts-liberation libxcb1-dev qt6-translations-l10n
 )
 # The Debian package's build (scripts/build-deb.sh): the build dependencies of
 # debian/control beyond the program's own, and the tools around the build.
