@@ -29,7 +29,7 @@ constexpr int TextsMiddle = 164;
 const TControlDesc<TAboutBox> Controls[] = {
     {.Kind = TKind::Bevel, CONTROL(Panel1), .Look = {.Place = {11, 8, 350, 153}}},
     {.Kind = TKind::Banner, CONTROL(ProgramIcon), .Parent = "Panel1",
-     .Look = {.Place = {21, 8, 0, 0}, .Picture = BannerPicture}},
+     .Look = {.Place = {21, 8, 314, 43}, .Picture = BannerPicture}},
     {.Kind = TKind::Caption, CONTROL(ProductName), .Parent = "Panel1",
      .Look = {.Place = {143, 64, 0, 0}, .Text = "Pravolin"}},
     {.Kind = TKind::Caption, CONTROL(Version), .Parent = "Panel1",

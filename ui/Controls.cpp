@@ -58,6 +58,26 @@ QPalette ClassicPalette() {
   return p;
 }
 
+namespace {
+
+// An indexed picture as opaque 32-bit pixels, each looked up in its colour table.
+QImage ExpandColours(const QImage& indexed) {
+  QImage expanded(indexed.size(), QImage::Format_RGB32);
+  expanded.setDevicePixelRatio(indexed.devicePixelRatio());
+  QRgb table[256] = {};
+  const QList<QRgb> colours = indexed.colorTable();
+  for (qsizetype i = 0; i < std::min<qsizetype>(colours.size(), 256); ++i) table[i] = colours[i] | 0xFF000000u;
+  const int width = indexed.width();
+  for (int y = 0; y < indexed.height(); ++y) {
+    const uchar* source = indexed.constScanLine(y);
+    auto* line = reinterpret_cast<QRgb*>(expanded.scanLine(y));
+    for (int x = 0; x < width; ++x) line[x] = table[source[x]];
+  }
+  return expanded;
+}
+
+}  // namespace
+
 bool TScaledPicture::Choose(qreal devicePixelRatio) {
   const int scale = PictureScale(devicePixelRatio);
   if (scale == Scale || !Loader) return false;
@@ -76,12 +96,13 @@ void TImage::SetPicture(TScaledPicture::TLoader picture) {
 }
 
 void TImage::Keep() {
-  // Kept once, in the format the window is painted in, so that painting
-  // neither converts nor copies it again; a picture of few colours stays
-  // indexed, a quarter of the size, its colours looked up as it is painted.
-  const QImage& picture = Source.Picture();
+  // Kept once, in the format the window is painted in, so that painting is a
+  // plain copy: a picture of few colours is looked up into 32-bit pixels here
+  // rather than at each painting, where Qt would convert it again, sharing a
+  // large one out among threads of a pool it starts for the purpose.
+  const QImage picture = Source.Take();
   if (picture.format() == QImage::Format_Indexed8)
-    FPicture = picture;
+    FPicture = ExpandColours(picture);
   else
     FPicture = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                          : picture.convertToFormat(QImage::Format_RGB32);
@@ -92,8 +113,8 @@ void TImage::paintEvent(QPaintEvent* event) {
   if (Source.Choose(ratio)) Keep();
   QPainter painter(this);
   // In bands, each painted on this thread: Qt would share out a larger area
-  // of an indexed picture, which it converts as it paints, among threads of
-  // a pool started for the purpose, whose memory outweighs the gain.
+  // among threads of a pool started for the purpose, whose memory outweighs
+  // the gain.
   const qreal scale = FPicture.devicePixelRatio();
   const QRect logical(QPoint(0, 0), FPicture.deviceIndependentSize().toSize());
   const QRect shown = event->rect() & logical;
@@ -296,8 +317,11 @@ TBanner::TBanner(QWidget* parent, TScaledPicture::TLoader source) : QLabel(paren
   // Stretched to the label, which is as large as the picture's logical size:
   // a picture of another scale than the screen's is resampled smoothly.
   setScaledContents(true);
-  Source.Choose(devicePixelRatioF());
-  setPixmap(QPixmap::fromImage(Source.Picture()));
+}
+
+void TBanner::showEvent(QShowEvent* event) {
+  if (Source.Choose(devicePixelRatioF())) setPixmap(QPixmap::fromImage(Source.Picture()));
+  QLabel::showEvent(event);
 }
 
 void TBanner::paintEvent(QPaintEvent* event) {

@@ -16,6 +16,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <utility>
 
 class QRadioButton;
 
@@ -55,6 +56,8 @@ public:
   // Loads the picture for the ratio unless it holds it already; true when it loaded one.
   bool Choose(qreal devicePixelRatio);
   const QImage& Picture() const { return FPicture; }
+  // The picture loaded last, handed over: the holder keeps only its scale.
+  QImage Take() { return std::exchange(FPicture, QImage()); }
 
 private:
   TLoader Loader;
@@ -191,7 +194,9 @@ private:
   TScaledPicture Glyph;
 };
 
-// A label showing a picture at its logical size, at the scale of its screen.
+// A label showing a picture at its logical size, at the scale of its screen;
+// the picture is loaded when the label first shows, so that a box that is
+// never opened never decodes it.
 class TBanner : public QLabel {
   Q_OBJECT
 
@@ -199,6 +204,7 @@ public:
   TBanner(QWidget* parent, TScaledPicture::TLoader source);
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:

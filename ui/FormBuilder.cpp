@@ -101,7 +101,7 @@ QWidget* MakeBevel(const TControlLook& look, QWidget* parent) {
 
 QWidget* MakeBanner(const TControlLook& look, QWidget* parent) {
   auto* banner = new TBanner(parent, look.Picture);
-  banner->setGeometry(QRect(look.Place.topLeft(), banner->pixmap().deviceIndependentSize().toSize()));
+  banner->setGeometry(look.Place);
   return banner;
 }
 

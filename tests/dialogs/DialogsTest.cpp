@@ -271,7 +271,11 @@ TEST(AboutBox, Layout) {
   EXPECT_EQ(box.Panel1->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(box.ProgramIcon->parentWidget(), box.Panel1);
   EXPECT_EQ(box.ProgramIcon->geometry(), QRect(21, 8, 314, 43));
+  // The banner is decoded when the box first shows, never at start-up.
+  EXPECT_TRUE(box.ProgramIcon->pixmap().isNull());
+  box.show();
   EXPECT_EQ(box.ProgramIcon->pixmap().size(), QSize(314, 43));
+  box.hide();
 
   const struct {
     QLabel* libelle;
