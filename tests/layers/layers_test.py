@@ -49,6 +49,15 @@ class Layers(unittest.TestCase):
                     with self.subTest(file=name):
                         self.assertFalse(included.startswith("Q"), included)
 
+    def test_the_program_starts_no_thread_of_its_own(self):
+        # One GUI thread: no floor includes a threading facility. (Qt's own
+        # threads, for the display's events and the session bus, are Qt's.)
+        threading = {"thread", "future", "pthread.h", "QThread", "QThreadPool", "QtConcurrent"}
+        for floor, name, text in sources():
+            for included in SYSTEM_INCLUDE.findall(text):
+                with self.subTest(file=name):
+                    self.assertNotIn(included.split("/")[0], threading, included)
+
     def test_no_include_circle(self):
         graph = {name: {i for i in PROJECT_INCLUDE.findall(text)} for _, name, text in sources()}
         done, on_path = set(), []

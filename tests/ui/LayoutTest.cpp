@@ -163,6 +163,8 @@ private slots:
     QCOMPARE(Control<TImage>("Image1")->Picture().size(), QSize(655, 571));
     QCOMPARE(Control<TImage>("Image2")->Picture().size(), QSize(225, 314));
     QCOMPARE(Control<TBitBtn>("BitBtn1")->iconSize(), QSize(18, 18));
+    // Kept in the window's own pixel format, so that painting them copies.
+    for (const char* name : {"Image1", "Image2"}) QCOMPARE(Control<TImage>(name)->Picture().format(), QImage::Format_RGB32);
   }
 
   void modeGroupItemsStandAtTheirComputedPlaces() {
