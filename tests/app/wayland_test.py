@@ -20,20 +20,10 @@ import time
 import unittest
 
 import cases
+from xwindow import CAPTION, wait_for
 
-CAPTION = "Réalisation d'un pravolin"
 APP_ID = "io.github.quellamor.Pravolin"
 SOCKET = "pravolin-test"
-
-
-def wait_for(predicate, timeout, what):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def read(path):
@@ -141,8 +131,14 @@ class InAWaylandSession(unittest.TestCase):
         if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
             self.skipTest("Qt's Wayland platform is missing (Debian package qt6-wayland)")
         weston = Weston(self, xwayland=False)
-        for named, env, arguments in (("QT_QPA_PLATFORM", weston.session(QT_QPA_PLATFORM="wayland"), ()),
-                                      ("-platform", weston.session(), ("-platform", "wayland"))):
+        # Under the sanitizers: Qt's Wayland platform leaves some of its memory
+        # (libwayland-client's proxies, buffers of a plugin it has unloaded) to
+        # the process's end, so the leak check stays with the runs on X11.
+        sanitized = {}
+        if "ASAN_OPTIONS" in os.environ:
+            sanitized["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
+        for named, env, arguments in (("QT_QPA_PLATFORM", weston.session(QT_QPA_PLATFORM="wayland", **sanitized), ()),
+                                      ("-platform", weston.session(**sanitized), ("-platform", "wayland"))):
             with self.subTest(named=named):
                 process = self.start(env, *arguments)
                 def shown():

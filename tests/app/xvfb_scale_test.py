@@ -122,7 +122,8 @@ class OnATwiceDenseScreen(unittest.TestCase):
         self.rect = xwindow.wait_for(lambda: (g := xwindow.geometry(self.window))[2:] == size and g, 10,
                                      "the window at twice its client size")
         xwindow.move_pointer(0, 0)
-        path = os.path.join(cases.options.out, "pravolin-200.png")
+        # A file of each case's own: the cases run side by side.
+        path = os.path.join(cases.options.out, "pravolin-200-%s.png" % self._testMethodName)
         # The pictures are painted once the window shows; capture until two captures agree.
         previous = None
         for _ in range(20):
