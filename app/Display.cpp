@@ -62,8 +62,8 @@ int& ChoosePlatform(int& argc, char** argv) {
   return argc;
 }
 
-std::string DisplayFailure(int argc, char** argv) {
-  if (!X11Only(PlatformList(argc, argv))) return {};
+TDisplayCheck::TDisplayCheck(int argc, char** argv) {
+  if (!X11Only(PlatformList(argc, argv))) return;
   const char* display = OptionValue(argc, argv, "display");
   if (!display) display = std::getenv("DISPLAY");
   // Without XWayland a Wayland session has no X11 display; the window can
@@ -72,13 +72,20 @@ std::string DisplayFailure(int argc, char** argv) {
                                      ? " Dans une session Wayland, le programme passe par XWayland ; avec "
                                        "QT_QPA_PLATFORM=wayland, il s'ouvre directement sur Wayland."
                                      : "";
-  if (!display || !*display)
-    return "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) return std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
-  return {};
+  if (!display || !*display) {
+    FFailure = "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
+    return;
+  }
+  Connection = xcb_connect(display, nullptr);
+  if (xcb_connection_has_error(Connection) != 0) {
+    Close();
+    FFailure = std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
+  }
+}
+
+void TDisplayCheck::Close() {
+  if (Connection) xcb_disconnect(Connection);
+  Connection = nullptr;
 }
 
 void ShowEmptyCaption(const QWidget* window) {

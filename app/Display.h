@@ -8,6 +8,7 @@
 #include <string>
 
 class QWidget;
+struct xcb_connection_t;
 
 // The program opens its windows on X11: in a Wayland session through
 // XWayland, since Wayland lets no program place its own window and the main
@@ -22,9 +23,26 @@ int& ChoosePlatform(int& argc, char** argv);
 // X11 alone: another platform named by the -platform argument or
 // QT_QPA_PLATFORM, or a list of platforms to fall back on, is left to Qt. The
 // display is the -display argument, else DISPLAY. In a Wayland session the
-// line also tells how to open the window on Wayland itself. Costs one
-// connection, closed again.
-std::string DisplayFailure(int argc, char** argv);
+// line also tells how to open the window on Wayland itself.
+//
+// The check's connection stays open until Close (or the check's end): an X
+// server whose last client leaves resets, and for that moment refuses the
+// next connection, which would be Qt's.
+class TDisplayCheck {
+public:
+  TDisplayCheck(int argc, char** argv);
+  ~TDisplayCheck() { Close(); }
+  TDisplayCheck(const TDisplayCheck&) = delete;
+  TDisplayCheck& operator=(const TDisplayCheck&) = delete;
+
+  const std::string& Failure() const { return FFailure; }
+  // Once Qt holds its own connection.
+  void Close();
+
+private:
+  std::string FFailure;
+  xcb_connection_t* Connection = nullptr;
+};
 
 // Gives a top-level window whose title is empty an empty caption on X11: Qt
 // would name it after the application instead. Does nothing on another

@@ -9,10 +9,12 @@
 #include "app/Forms.h"
 
 int main(int argc, char* argv[]) {
-  if (const std::string failure = DisplayFailure(argc, argv); !failure.empty()) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
+  TDisplayCheck display(argc, argv);
+  if (!display.Failure().empty()) {
+    std::fprintf(stderr, "%s\n", display.Failure().c_str());
     return 1;
   }
   TApplication application(argc, argv);
+  display.Close();
   return application.Run([&application] { CreateForms(application); });
 }

@@ -12,8 +12,9 @@ set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../../build/default}")
 runs=${2:-21}
 if [ -z "${DISPLAY:-}" ]; then
-  # A black root: before its first frame a window shows black, never content.
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -br" dbus-run-session -- "$0" "$build" "$runs"
+  # A black root: before its first frame a window shows black, never content;
+  # no reset between the runs, each the server's only client.
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -br -noreset" dbus-run-session -- "$0" "$build" "$runs"
 fi
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 measure="$build/bench/startup/mesure-demarrage"

@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <initializer_list>
 #include <memory>
@@ -291,7 +295,40 @@ private slots:
                                     {"WAYLAND_DISPLAY", wayland},
                                     {"DISPLAY", display}});
     TArguments argv(arguments);
-    QCOMPARE(QString::fromStdString(DisplayFailure(argv.Count, argv.Values())), told);
+    QCOMPARE(QString::fromStdString(TDisplayCheck(argv.Count, argv.Values()).Failure()), told);
+  }
+
+  // An X server resets when its last client leaves and refuses connections
+  // meanwhile: the check's connection stays open until Qt has its own, so a
+  // program alone on its display never meets a server resetting under it.
+  void qtConnectsWhileTheChecksConnectionIsOpen() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("Xvfb is missing (Debian package xvfb)");
+    int ready[2];
+    QVERIFY(pipe(ready) == 0);
+    QProcess server;
+    server.setChildProcessModifier([&ready] { dup2(ready[1], 3); });
+    // Without -noreset: the server resets after each round's last client.
+    server.start("Xvfb", {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "64x64x24"});
+    close(ready[1]);
+    QByteArray number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    QVERIFY2(!number.isEmpty(), "Xvfb did not start");
+    TArguments argv({"-platform", "xcb", "-display", ":" + QString::fromLatin1(number)});
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+      TDisplayCheck check(argv.Count, argv.Values());
+      // A check made while the last round's end still resets the server
+      // fails with its message, as the program would; not what this tests.
+      if (!check.Failure().empty()) continue;
+      ++checked;
+      const TDisplayCheck qt(argv.Count, argv.Values());
+      QVERIFY2(qt.Failure().empty(), qPrintable(QString("round %1").arg(round)));
+    }
+    QVERIFY(checked > 200);
+    server.terminate();
+    server.waitForFinished();
   }
 
   // Qt itself would open the windows on Wayland in a Wayland session.

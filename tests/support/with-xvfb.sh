@@ -35,7 +35,9 @@ ready_Xvfb() { [ -s "$dir/display" ]; }
 # openbox is ready once it names itself on the root window.
 ready_openbox() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+# -noreset: a server resets when its last client leaves and refuses
+# connections meanwhile, as between two of a test's tools.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 manager=
 trap 'if [ -n "$manager" ]; then kill $manager 2>/dev/null; wait $manager 2>/dev/null; fi
