@@ -344,6 +344,8 @@ private slots:
       QCOMPARE(watcher.Seen()[0].Text, QString::fromUtf8("Impression de la fenêtre"));
       QTRY_VERIFY(!watcher.Seen()[0].Box);
     }
+    // The window's keys act once it is the active window again.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form.get()));
     // F1 shows the About box.
     {
       TModalAnswerer watcher;
