@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions and the calculation, each measured twice: with the caller's
-// floating-point flags clean, and with the inexact flag raised, as the window's
-// handlers always call them once Qt has laid out a window. The C library's
+// floating-point flags clean, and with the inexact flag raised, the state the
+// window's handlers find them in: laying out a window leaves that flag raised
+// and nothing in the program clears it. The C library's
 // conversions run beside them in the same binary, in the same two states.
 #include <benchmark/benchmark.h>
 
