@@ -63,38 +63,37 @@ class StartedAlone(unittest.TestCase):
         xwindow.keys("alt+f")
         self.assertEqual(xwindow.wait_exit(process, timeout=3), 0)
 
-    def test_a_renamed_copy_keeps_the_window_class_and_takes_its_own_title(self):
+    def start_copy(self, name):
+        """A copy of the program under another file name, started: its process and main window."""
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
-        copy = os.path.join(folder, "pravolin-atelier")
+        copy = os.path.join(folder, name)
         shutil.copy(cases.options.program, copy)
         process = xwindow.start(copy)
         self.addCleanup(xwindow.end, process)
-        window = xwindow.find_window(process)
-        self.assertEqual(xwindow.window_class(window), ("pravolin", "Pravolin"))
-        self.assertEqual(xwindow.window_class(window)[1], startup_window_class(cases.options.desktop))
-        # The refusal box is captioned with the title, which comes from the file's name.
+        return process, xwindow.find_window(process)
+
+    @staticmethod
+    def refuse_an_entry(window):
+        """A letter in the upper width, then F9: the refusal box opens."""
         x, y = xwindow.geometry(window)[:2]
         xwindow.click(x + 288 + 28, y + 48 + 10)
         xwindow.keys("ctrl+a")
         xwindow.type_text("x")
         xwindow.keys("F9")
+
+    def test_a_renamed_copy_keeps_the_window_class_and_takes_its_own_title(self):
+        process, window = self.start_copy("pravolin-atelier")
+        self.assertEqual(xwindow.window_class(window), ("pravolin", "Pravolin"))
+        self.assertEqual(xwindow.window_class(window)[1], startup_window_class(cases.options.desktop))
+        # The refusal box is captioned with the title, which comes from the file's name.
+        self.refuse_an_entry(window)
         box = xwindow.find_window(process, caption="Pravolin-atelier")
         self.assertEqual(xwindow.window_class(box), ("pravolin", "Pravolin"))
 
     def test_a_copy_named_dot_pravolin_has_the_empty_title(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
-        copy = os.path.join(folder, ".pravolin")
-        shutil.copy(cases.options.program, copy)
-        process = xwindow.start(copy)
-        self.addCleanup(xwindow.end, process)
-        window = xwindow.find_window(process)
-        x, y = xwindow.geometry(window)[:2]
-        xwindow.click(x + 288 + 28, y + 48 + 10)
-        xwindow.keys("ctrl+a")
-        xwindow.type_text("x")
-        xwindow.keys("F9")
+        process, window = self.start_copy(".pravolin")
+        self.refuse_an_entry(window)
         # The refusal box: the program's one other visible window, captioned with the empty title.
         others = lambda: [w for w in xwindow.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
                                                  "", check=False).split()

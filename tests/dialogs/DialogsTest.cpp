@@ -21,6 +21,7 @@
 
 #include "calc/Exceptions.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/TextInk.h"
 #include "ui/APropos.h"
 #include "ui/MessageForm.h"
 
@@ -326,17 +327,10 @@ TEST(AboutBox, EveryTextIsCrisp) {
   // Smoothed text would leave shades between the text's colour and the box's.
   TAboutBox box;
   for (QLabel* libelle : {box.ProductName, box.Version, box.Copyright, box.Comments}) {
-    const QImage image = libelle->grab().toImage();
-    const QRgb fond = libelle->palette().color(QPalette::Window).rgb();
-    const QRgb texte = libelle->palette().color(QPalette::WindowText).rgb();
-    int encre = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        const QRgb pixel = image.pixel(x, y) | 0xFF000000;
-        EXPECT_TRUE(pixel == fond || pixel == texte) << libelle->objectName().toStdString() << " " << x << "," << y;
-        encre += pixel == texte;
-      }
-    EXPECT_GT(encre, 0) << libelle->objectName().toStdString();
+    const TTextInk ink = TextInk(*libelle);
+    EXPECT_EQ(ink.Shaded, 0) << libelle->objectName().toStdString() << " first at " << ink.FirstShade.x() << ","
+                             << ink.FirstShade.y();
+    EXPECT_GT(ink.Inked, 0) << libelle->objectName().toStdString();
   }
 }
 

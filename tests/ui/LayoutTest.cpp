@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "tests/support/QtTestMain.h"
+#include "tests/support/TextInk.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
 
@@ -441,17 +442,9 @@ private slots:
     Form->LabelLargeur1->SetCaption(QStringLiteral("415.0"));
     Form->Label2->SetCaption(QString::fromUtf8("97.1°"));
     for (TLabel* label : Form->findChildren<TLabel*>()) {
-      const QImage image = label->grab().toImage();
-      const QRgb background = label->palette().color(QPalette::Window).rgb();
-      const QRgb text = label->palette().color(QPalette::WindowText).rgb();
-      int inked = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-          const QRgb pixel = image.pixel(x, y) | 0xFF000000;
-          QVERIFY2(pixel == background || pixel == text, qPrintable(label->objectName()));
-          inked += pixel == text;
-        }
-      QVERIFY2(inked > 0, qPrintable(label->objectName()));
+      const TTextInk ink = TextInk(*label);
+      QVERIFY2(ink.Shaded == 0, qPrintable(label->objectName()));
+      QVERIFY2(ink.Inked > 0, qPrintable(label->objectName()));
     }
   }
 
