@@ -90,12 +90,12 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::SetPicture(TScaledPicture::TLoader picture) {
   Source = TScaledPicture(picture);
-  Source.Choose(devicePixelRatioF());
-  Keep();
+  FollowScale();
   update();
 }
 
-void TImage::Keep() {
+void TImage::FollowScale() {
+  if (!Source.Choose(devicePixelRatioF())) return;
   // Kept once, in the format the window is painted in, so that painting is a
   // plain copy: a picture of few colours is looked up into 32-bit pixels here
   // rather than at each painting, where Qt would convert it again, sharing a
@@ -109,8 +109,8 @@ void TImage::Keep() {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+  FollowScale();
   const qreal ratio = devicePixelRatioF();
-  if (Source.Choose(ratio)) Keep();
   QPainter painter(this);
   // In bands, each painted on this thread: Qt would share out a larger area
   // among threads of a pool started for the purpose, whose memory outweighs
@@ -221,8 +221,12 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) { setFocus
 
 void TSpeedButton::SetGlyph(TScaledPicture::TLoader glyph) {
   Glyph = TScaledPicture(glyph);
-  if (Glyph.Choose(devicePixelRatioF())) Shown = NormalGlyph(Glyph.Picture());
+  FollowScale();
   update();
+}
+
+void TSpeedButton::FollowScale() {
+  if (Glyph.Choose(devicePixelRatioF())) Shown = NormalGlyph(Glyph.Picture());
 }
 
 void TSpeedButton::SetHint(const QString& hint) {
@@ -237,8 +241,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   option.state &= ~QStyle::State_HasFocus;
   option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
   style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
+  FollowScale();
   const qreal ratio = devicePixelRatioF();
-  if (Glyph.Choose(ratio)) Shown = NormalGlyph(Glyph.Picture());
   const QSize glyph = Shown.deviceIndependentSize().toSize();
   QPoint at((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
   if (isDown()) at += QPoint(1, 1);
@@ -248,11 +252,15 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
 
 TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind, TScaledPicture::TLoader glyph) : QPushButton(parent), Glyph(glyph) {
   setText(QStringLiteral("&Fermer"));
-  Glyph.Choose(devicePixelRatioF());
-  const QPixmap normal = NormalGlyph(Glyph.Picture());
-  setIcon(QIcon(normal));
-  setIconSize(normal.deviceIndependentSize().toSize());
+  FollowScale();
+  // The normal image's logical size: half the glyph's width.
+  const QSize whole = Glyph.Picture().deviceIndependentSize().toSize();
+  setIconSize(QSize(whole.width() / 2, whole.height()));
   connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+void TBitBtn::FollowScale() {
+  if (Glyph.Choose(devicePixelRatioF())) setIcon(QIcon(NormalGlyph(Glyph.Picture())));
 }
 
 QChar TBitBtn::Accelerator() const {
@@ -285,10 +293,10 @@ void TBitBtn::paintEvent(QPaintEvent*) {
   if (option.state & (QStyle::State_Sunken | QStyle::State_On))
     shift = QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                    style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-  const qreal ratio = devicePixelRatioF();
   // On a screen of another scale than the glyph's, the glyph of that scale
   // (setting the icon asks for one more painting, once).
-  if (Glyph.Choose(ratio)) setIcon(QIcon(NormalGlyph(Glyph.Picture())));
+  FollowScale();
+  const qreal ratio = devicePixelRatioF();
   const QRect glyph = GlyphRect().translated(shift);
   const QPixmap shown = icon().pixmap(iconSize(), ratio, isEnabled() ? QIcon::Normal : QIcon::Disabled);
   if (ratio != shown.devicePixelRatio()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -319,13 +327,17 @@ TBanner::TBanner(QWidget* parent, TScaledPicture::TLoader source) : QLabel(paren
   setScaledContents(true);
 }
 
-void TBanner::showEvent(QShowEvent* event) {
+void TBanner::FollowScale() {
   if (Source.Choose(devicePixelRatioF())) setPixmap(QPixmap::fromImage(Source.Picture()));
+}
+
+void TBanner::showEvent(QShowEvent* event) {
+  FollowScale();
   QLabel::showEvent(event);
 }
 
 void TBanner::paintEvent(QPaintEvent* event) {
-  if (Source.Choose(devicePixelRatioF())) setPixmap(QPixmap::fromImage(Source.Picture()));
+  FollowScale();
   QLabel::paintEvent(event);
 }
 

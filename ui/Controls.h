@@ -81,7 +81,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  void Keep();
+  // Loads the picture for the control's device pixel ratio when it holds
+  // another scale, and keeps it as it is painted.
+  void FollowScale();
 
   TScaledPicture Source;
   QImage FPicture;
@@ -159,6 +161,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void FollowScale();  // the glyph for the button's device pixel ratio
+
   TScaledPicture Glyph;
   QPixmap Shown;  // the normal image of the glyph at its scale
   QString FHint;
@@ -190,6 +194,7 @@ protected:
 
 private:
   int CaptionWidth() const;
+  void FollowScale();  // the icon for the button's device pixel ratio
 
   TScaledPicture Glyph;
 };
@@ -208,6 +213,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void FollowScale();  // the picture for the label's device pixel ratio
+
   TScaledPicture Source;
 };
 
