@@ -207,7 +207,8 @@ TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
   Conduire([&] { return ShowMessage("Pravolin", "Court"); },
            [&](QWidget* box) {
              const auto* message = box->findChild<QLabel*>("Message");
-             EXPECT_EQ(message->width(), message->fontMetrics().horizontalAdvance("Court"));
+             // The ink's own box, which passes the advance where the last letter overhangs it.
+             EXPECT_EQ(message->width(), message->fontMetrics().boundingRect(QRect(), Qt::TextWordWrap, "Court").width());
              EXPECT_EQ(message->height(), message->fontMetrics().height());
              box->close();
            });
