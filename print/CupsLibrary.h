@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libcups, loaded at the first print rather than with the program: with
-// GnuTLS, Kerberos and Avahi behind it, linking it would cost every start-up
-// several milliseconds and megabytes for a command that is rarely used.
+// libcups, loaded by the print process (pravolin-print) at its first request
+// rather than linked, so that a machine without it gets the message below.
+// The program itself never loads it: with GnuTLS, Kerberos and Avahi behind
+// it, it would cost every start-up several milliseconds and megabytes.
 // <cups/cups.h> still gives the types, the constants and the signatures.
 #pragma once
 
@@ -10,18 +11,17 @@
 #include <memory>
 #include <string>
 
-// The functions of libcups the printer calls, each under its own name.
+// The functions of libcups the print process calls, each under its own name.
 #define PRAVOLIN_CUPS_FUNCTIONS(X)                                                                 \
-  X(cupsAddOption) X(cupsCancelDestJob) X(cupsCopyDest) X(cupsCopyDestInfo) X(cupsCreateDestJob)   \
-  X(cupsEncryption) X(cupsFindDestDefault) X(cupsFreeDestInfo) X(cupsGetResponse)                 \
-  X(cupsFreeDests) X(cupsGetDestMediaByName) X(cupsGetNamedDest)                                   \
-  X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDestDocument)  \
+  X(cupsAddOption) X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsDoRequest)   \
+  X(cupsEncryption) X(cupsFindDestDefault) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeOptions)  \
+  X(cupsGetDestMediaByName) X(cupsGetNamedDest) X(cupsGetOption) X(cupsGetResponse)                \
+  X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDestDocument) X(cupsUser)        \
   X(cupsWriteRequestData) X(httpAddrFamily) X(httpAddrFreeList) X(httpAddrGetList)                 \
-  X(httpAddrLength) X(httpClose) X(httpConnect2) X(httpError) X(httpGetFd) X(httpGetReady)         \
-  X(httpIsEncrypted)                                                                               \
-  X(httpSetTimeout) X(httpWrite2) X(ippDelete) X(ippGetResolution) X(ippGetStatusCode)              \
-  X(ippGetString) X(ippGetValueTag) X(ippPort)                                                     \
-  X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForPWG)
+  X(httpAddrLength) X(httpClose) X(httpConnect2) X(httpError) X(httpGetFd) X(httpSetTimeout)       \
+  X(ippAddInteger) X(ippAddString) X(ippDelete) X(ippFindAttribute) X(ippGetInteger)               \
+  X(ippGetResolution) X(ippGetStatusCode) X(ippGetString) X(ippGetValueTag) X(ippNewRequest)       \
+  X(ippPort) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForPWG)
 
 struct TCupsLibrary {
 #define PRAVOLIN_CUPS_MEMBER(name) decltype(&::name) name = nullptr;

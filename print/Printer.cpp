@@ -2,25 +2,38 @@
 #include "print/Printer.h"
 
 #include "base/Latin1.h"
-#include "print/CupsLibrary.h"
+#include "print/PrintChannel.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -28,95 +41,50 @@ const char* const JobRunning = "Impression en cours";
 const char* const NoDefaultPrinter = "Aucune imprimante par d\xE9" "faut s\xE9lectionn\xE9" "e";
 const char* const BadPrinter = "Imprimante s\xE9lectionn\xE9" "e incorrecte";
 const char* const NoJob = "Aucune impression en cours";
+const char* const ProcessEnded = "Impression impossible : le processus d'impression s'est arr\xEAt\xE9";
 
-// Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
-constexpr int FallbackDpi = 300;
-// Size of the pieces the document is handed over in, as the connection can
-// take them; at most SendRounds pieces go at each turn of the event loop.
-constexpr qsizetype HandOverChunk = 4096;
-constexpr int SendRounds = 16;
-// While libcups waits for the scheduler, it calls the printer back this often
-// to let the program handle its events.
-constexpr int WaitStepMs = 25;
-// How long connecting to the scheduler, or diagnosing why that failed, may take.
-constexpr int ConnectTimeoutMs = 5000;
+// How often the print process's connection is looked at for signs of life.
+constexpr int WatchStepMs = 100;
 
 EPrinter SystemError(int code) {
   return EPrinter("Erreur syst\xE8me " + std::to_string(code) + " : " +
                   MessageToLatin1(QString::fromLocal8Bit(std::strerror(code))));
 }
 
-// CUPS's own words for what it refused, which it gives in UTF-8.
-EPrinter Refusal(const TCupsLibrary& cups) {
-  return EPrinter("CUPS a refus\xE9 l'impression : " + MessageToLatin1(QString::fromUtf8(cups.cupsLastErrorString())));
+// What the print process reports as the reason of a failure.
+EPrinter Failure(const TPrintMessage& answer) {
+  const std::string& kind = answer.At(1);
+  if (kind == "system") return SystemError(answer.IntegerAt(2));
+  // CUPS's own words, which it gives in UTF-8.
+  if (kind == "refused")
+    return EPrinter("CUPS a refus\xE9 l'impression : " + MessageToLatin1(QString::fromUtf8(answer.At(2).c_str())));
+  if (kind == "status")
+    return EPrinter("Erreur syst\xE8me " + answer.At(2) + " : " + MessageToLatin1(QString::fromUtf8(answer.At(3).c_str())));
+  if (kind == "nodefault") return EPrinter(NoDefaultPrinter);
+  if (kind == "badprinter") return EPrinter(BadPrinter);
+  return EPrinter(answer.At(2));
 }
 
-bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
-
-int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
-  const int fd = socket(cups.httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return errno;
-  int error = 0;
-  if (connect(fd, &address.addr, static_cast<socklen_t>(cups.httpAddrLength(&address))) != 0) {
-    error = errno;
-    if (error == EINPROGRESS) {
-      pollfd answer{fd, POLLOUT, 0};
-      socklen_t length = sizeof error;
-      if (poll(&answer, 1, ConnectTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-        error = ETIMEDOUT;
-    }
-  }
-  close(fd);
-  return error;
+// Where the print process is installed, beside the program's own file.
+std::string ProcessFile() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string file = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+  return file.substr(0, file.rfind('/') + 1) + PRAVOLIN_PRINT_PROCESS;
 }
 
-// The system's error number for a failed connection to the scheduler, or 0
-// when it answers. libcups reports every failed connection as "host is down"
-// or even as "no default destination"; connecting by hand tells the real cause.
-int SchedulerConnectError(const TCupsLibrary& cups) {
-  const std::string port = std::to_string(cups.ippPort());
-  http_addrlist_t* addresses = cups.httpAddrGetList(cups.cupsServer(), AF_UNSPEC, port.c_str());
-  if (!addresses) return EHOSTUNREACH;
-  int error = 0;
-  for (http_addrlist_t* address = addresses; address; address = address->next) {
-    error = ConnectError(cups, address->addr);
-    if (error == 0) break;
-  }
-  cups.httpAddrFreeList(addresses);
-  return error;
-}
-
-// The page: the medium the job will be printed on, turned to the orientation
-// of the job settings. That is the user's own "media" choice when there is
-// one, else the destination's default medium as the scheduler reports it
-// (for a queue with a PPD, the PPD's default page size); libcups's own guess
-// of the default would take the locale's paper instead. CUPS gives sizes in
-// hundredths of a millimetre.
-QPageLayout PageLayout(const TCupsLibrary& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-  const char* media = cups.cupsGetOption("media", dest->num_options, dest->options);
-  if (!media) {
-    if (ipp_attribute_t* reported = cups.cupsFindDestDefault(http, dest, info, "media"))
-      media = cups.ippGetString(reported, 0, nullptr);
-  }
-  cups_size_t size{};
-  if (!media || !cups.cupsGetDestMediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
-    // A medium the destination does not list, or a queue without media at all.
-    const pwg_media_t* known = nullptr;
-    if (media && !(known = cups.pwgMediaForPWG(media)) && !(known = cups.pwgMediaForLegacy(media)))
-      known = cups.pwgMediaForPPD(media);
-    if (!known) known = cups.pwgMediaForPWG("iso_a4_210x297mm");
-    size = {};
-    size.width = known->width;
-    size.length = known->length;
-  }
-  const QPageSize page(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter);
-  const QMarginsF portrait(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
-  const char* orientation = cups.cupsGetOption("orientation-requested", dest->num_options, dest->options);
-  if (orientation && std::strcmp(orientation, "4") == 0) {
+// The page: the medium the print process reports, in hundredths of a
+// millimetre (width, length, then the left, bottom, right and top margins
+// from index first on), turned to the orientation of the job settings.
+QPageLayout PageLayout(const TPrintMessage& medium, std::size_t first, bool landscape) {
+  const auto at = [&](std::size_t index) { return medium.IntegerAt(first + index) / 100.0; };
+  const QPageSize page(QSizeF(at(0), at(1)), QPageSize::Millimeter);
+  const QMarginsF portrait(at(2), at(5), at(4), at(3));
+  if (landscape) {
     // Landscape turns the content a quarter turn counter-clockwise on the
     // sheet: its top lies along the sheet's left edge.
-    const QMarginsF landscape(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
-    return QPageLayout(page, QPageLayout::Landscape, landscape, QPageLayout::Millimeter);
+    const QMarginsF turned(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
+    return QPageLayout(page, QPageLayout::Landscape, turned, QPageLayout::Millimeter);
   }
   return QPageLayout(page, QPageLayout::Portrait, portrait, QPageLayout::Millimeter);
 }
@@ -125,60 +93,175 @@ QPageLayout PageLayout(const TCupsLibrary& cups, http_t* http, cups_dest_t* dest
 
 void TPrinterCanvas::StretchDraw(const QRect& rect, const QImage& image) { Painter.drawImage(rect, image); }
 
-// The printer's own connection to the scheduler: libcups calls the printer
-// back on it while it waits (StillWaiting).
-struct TPrinter::Connection {
-  const TCupsLibrary& Cups;
-  http_t* Http;
-  Connection(const TCupsLibrary& library, http_t* http) : Cups(library), Http(http) {}
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ~Connection() { Cups.httpClose(Http); }
-};
-
-// The selected printer: CUPS's default destination with the program's own
-// copy of its options, which serve as the job settings.
-struct TPrinter::Destination {
-  const TCupsLibrary& Cups;
-  cups_dest_t* Dest = nullptr;
-
-  explicit Destination(const TCupsLibrary& library) : Cups(library) {}
-  ~Destination() { Cups.cupsFreeDests(1, Dest); }
-  void SetOption(const char* name, const char* value) {
-    Dest->num_options = Cups.cupsAddOption(name, value, Dest->num_options, &Dest->options);
+// The print process, started by the printer and ended with it, or as soon as
+// the scheduler has been silent for the patience while it waited.
+class TPrinter::TProcess {
+public:
+  explicit TProcess(const std::string& cupsFile) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) throw SystemError(errno);
+    Channel = ends[0];
+    // Its end of the channel at the descriptor it expects, and nothing else
+    // of the program's: every other descriptor closes on exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], PrintChannelFd);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const std::string file = ProcessFile();
+    const std::string program = std::to_string(getpid());
+    char* arguments[] = {const_cast<char*>(file.c_str()), const_cast<char*>(cupsFile.c_str()),
+                         const_cast<char*>(program.c_str()), nullptr};
+    const int error = posix_spawn(&Pid, file.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (error != 0) {
+      close(Channel);
+      throw EPrinter("Impression impossible : programme d'impression introuvable (" + file + ")");
+    }
   }
+  ~TProcess() {
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    close(Channel);
+    Watch(-1);
+  }
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
+
+  int Send(const TPrintMessage& request) { return SendPrintMessage(Channel, request); }
+
+  enum class TWait { Answered, Silent, Ended };
+  // Waits for the answer to the last request, handling the program's events
+  // meanwhile, for as long as the scheduler shows signs of life.
+  TWait Await(int patience, TPrintMessage& answer) {
+    QElapsedTimer silent;
+    silent.start();
+    std::optional<TWait> outcome;
+    const auto readAll = [&] {
+      for (;;) {
+        TPrintMessage message;
+        switch (ReceivePrintMessage(Channel, message, false)) {
+          case TReceived::Nothing:
+            return;
+          case TReceived::Closed:
+            outcome = TWait::Ended;
+            return;
+          case TReceived::Message:
+            if (message.At(0) == "link") {
+              // A new connection: the scheduler has answered it.
+              Watch(message.Fd);
+              silent.restart();
+              continue;
+            }
+            if (message.Fd >= 0) close(message.Fd);
+            answer = std::move(message);
+            outcome = TWait::Answered;
+            return;
+        }
+      }
+    };
+    const auto look = [&] {
+      if (Moved())
+        silent.restart();
+      else if (silent.elapsed() >= patience)
+        outcome = TWait::Silent;
+    };
+    readAll();
+    if (!outcome && QCoreApplication::instance()) {
+      // Driven by the event loop, so that the job goes on inside any
+      // window's own loop too.
+      QEventLoop loop;
+      QSocketNotifier readable(Channel, QSocketNotifier::Read);
+      QTimer watch;
+      const auto endIfDone = [&] {
+        if (!outcome) return;
+        readable.setEnabled(false);
+        watch.stop();
+        loop.quit();
+      };
+      QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        readAll();
+        endIfDone();
+      });
+      QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        look();
+        endIfDone();
+      });
+      watch.start(WatchStepMs);
+      loop.exec();
+    }
+    // The program began to end and stopped every event loop: the rest is
+    // waited for here.
+    while (!outcome) {
+      pollfd ready{Channel, POLLIN, 0};
+      poll(&ready, 1, WatchStepMs);
+      readAll();
+      if (!outcome) look();
+    }
+    return *outcome;
+  }
+
+private:
+  // Watches the print process's connection to the scheduler from now on.
+  void Watch(int fd) {
+    if (Link >= 0) close(Link);
+    Link = fd;
+    Received = Acked = 0;
+    Queued = -1;
+    Moved();
+  }
+
+  // Whether anything came back from the scheduler or went out to it since
+  // the last look. Over TCP the kernel counts both; bytes still in the send
+  // queue are not on their way yet. Over a local socket only what the
+  // scheduler took from the queue shows.
+  bool Moved() {
+    if (Link < 0) return false;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(Link, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+        length >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+      const bool moved = info.tcpi_bytes_received != Received || info.tcpi_bytes_acked != Acked;
+      Received = info.tcpi_bytes_received;
+      Acked = info.tcpi_bytes_acked;
+      return moved;
+    }
+    int queued = 0;
+    if (ioctl(Link, SIOCOUTQ, &queued) != 0) return false;
+    const bool moved = queued != Queued;
+    Queued = queued;
+    return moved;
+  }
+
+  pid_t Pid = -1;
+  int Channel = -1;
+  int Link = -1;  // the print process's connection, as the program sees it
+  std::uint64_t Received = 0;
+  std::uint64_t Acked = 0;
+  int Queued = -1;
 };
+
+void TPrinter::Destination::SetOption(const std::string& name, const std::string& value) {
+  for (auto& option : Options)
+    if (option.first == name) {
+      option.second = value;
+      return;
+    }
+  Options.emplace_back(name, value);
+}
 
 struct TPrinter::Job {
-  const TCupsLibrary& Cups;
-  cups_dinfo_t* Info = nullptr;
-  int Id = 0;
   QBuffer Document;  // the PDF, built in memory while the page is drawn
   QPdfWriter Writer{&Document};
   TPrinterCanvas Canvas;
 
-  Job(const TCupsLibrary& library, cups_dinfo_t* destinationInfo) : Cups(library), Info(destinationInfo) {
-    Document.open(QIODevice::WriteOnly);
-  }
-  ~Job() { Cups.cupsFreeDestInfo(Info); }
-};
-
-// One exchange with the scheduler: the printer counts as busy meanwhile, and
-// the time waited without an answer starts again from nothing.
-class TPrinter::TExchange {
-public:
-  explicit TExchange(TPrinter& printer) : Printer(printer), Outer(printer.Exchanging) {
-    Printer.Exchanging = true;
-    Printer.SilentMs = 0;
-    Printer.GaveUp = false;
-  }
-  ~TExchange() { Printer.Exchanging = Outer; }
-  TExchange(const TExchange&) = delete;
-  TExchange& operator=(const TExchange&) = delete;
-
-private:
-  TPrinter& Printer;
-  bool Outer;
+  Job() { Document.open(QIODevice::WriteOnly); }
 };
 
 TPrinter::TPrinter(std::string cupsLibrary) : CupsFile(std::move(cupsLibrary)) {}
@@ -191,52 +274,26 @@ TPrinter::~TPrinter() {
   }
 }
 
-int TPrinter::StillWaiting(http_t*, void* data) {
-  TPrinter& printer = *static_cast<TPrinter*>(data);
-  printer.SilentMs += WaitStepMs;
-  if (printer.SilentMs >= printer.Patience) {
-    printer.GaveUp = true;
-    return 0;
+TPrintMessage TPrinter::Ask(std::vector<std::string> request, int fd) {
+  if (!Process) Process = std::make_unique<TProcess>(CupsFile);
+  // The printer counts as busy meanwhile.
+  struct Busy {
+    bool& Exchanging;
+    bool Outer;
+    ~Busy() { Exchanging = Outer; }
+  } busy{Exchanging, Exchanging};
+  Exchanging = true;
+  TPrintMessage answer;
+  const int error = Process->Send({std::move(request), fd});
+  const TProcess::TWait outcome = error != 0 ? TProcess::TWait::Ended : Process->Await(Patience, answer);
+  if (outcome != TProcess::TWait::Answered) {
+    // A silent scheduler holds the print process in libcups: it goes, and
+    // the next request starts another.
+    Process.reset();
+    throw outcome == TProcess::TWait::Silent ? SystemError(ETIMEDOUT) : EPrinter(ProcessEnded);
   }
-  // While a piece of the document goes up, the user's input waits for the
-  // piece: a box opened from it would hold the upload back until it closed.
-  QCoreApplication::processEvents(printer.Uploading ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-  return 1;
-}
-
-const TCupsLibrary& TPrinter::Cups() {
-  if (!FCups) FCups = LoadCupsLibrary(CupsFile);
-  return *FCups;
-}
-
-http_t* TPrinter::Http() {
-  if (!Link) {
-    const TCupsLibrary& cups = Cups();
-    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
-                                     ConnectTimeoutMs, nullptr);
-    if (!http) {
-      const int error = SchedulerConnectError(cups);
-      throw SystemError(error != 0 ? error : EHOSTUNREACH);
-    }
-    cups.httpSetTimeout(http, WaitStepMs / 1000.0, &TPrinter::StillWaiting, this);
-    Link = std::make_unique<Connection>(cups, http);
-  }
-  return Link->Http;
-}
-
-bool TPrinter::Silent() const { return GaveUp || (Link && FCups->httpError(Link->Http) == ETIMEDOUT); }
-
-EPrinter TPrinter::ExchangeError() const {
-  if (Silent()) return SystemError(ETIMEDOUT);
-  if (UploadError != 0) return SystemError(UploadError);
-  return Refusal(*FCups);
-}
-
-void TPrinter::Fail(const EPrinter& error) {
-  // The connection may stand in the middle of a request: the next exchange
-  // starts on a new one.
-  Link.reset();
-  throw error;
+  if (answer.At(0) == "failed") throw Failure(answer);
+  return answer;
 }
 
 void TPrinter::SetPageOrientation(TPageOrientation orientation) {
@@ -246,26 +303,10 @@ void TPrinter::SetPageOrientation(TPageOrientation orientation) {
 }
 
 void TPrinter::SelectDefaultPrinter() {
-  const TCupsLibrary& cups = Cups();
-  http_t* http = Http();
-  cups_dest_t* found = nullptr;
-  {
-    TExchange exchange(*this);
-    // cupsGetNamedDest answers only with a destination CUPS lists, so a
-    // default that names a missing printer comes back as "not found" too.
-    found = cups.cupsGetNamedDest(http, nullptr, nullptr);
-  }
-  if (!found) {
-    if (Silent()) Fail(SystemError(ETIMEDOUT));
-    const ipp_status_t status = cups.cupsLastError();
-    const std::string text = MessageToLatin1(QString::fromUtf8(cups.cupsLastErrorString()));
-    if (const int error = SchedulerConnectError(cups)) Fail(SystemError(error));
-    if (status == IPP_STATUS_ERROR_NOT_FOUND) Fail(EPrinter(NoDefaultPrinter));
-    Fail(EPrinter("Erreur syst\xE8me " + std::to_string(status) + " : " + text));
-  }
-  auto selected = std::make_unique<Destination>(cups);
-  cups.cupsCopyDest(found, 0, &selected->Dest);
-  cups.cupsFreeDests(1, found);
+  const TPrintMessage found = Ask({"select"});
+  Destination selected{found.At(1), found.At(2), {}};
+  for (std::size_t i = 3; i + 1 < found.Texts.size(); i += 2)
+    selected.Options.emplace_back(found.Texts[i], found.Texts[i + 1]);
   Selected = std::move(selected);
 }
 
@@ -273,43 +314,26 @@ void TPrinter::StartJob() {
   if (Printing()) throw EPrinter(JobRunning);
   // A printer is selected only once libcups is loaded.
   if (!Selected) throw EPrinter(BadPrinter);
-  const TCupsLibrary& cups = *FCups;
-  http_t* http = Http();
-  cups_dest_t* dest = Selected->Dest;
-  cups_dinfo_t* info = nullptr;
-  {
-    TExchange exchange(*this);
-    info = cups.cupsCopyDestInfo(http, dest);
+  std::vector<std::string> request{"start", Selected->Name, Selected->Instance};
+  bool landscape = false;
+  for (const auto& [name, value] : Selected->Options) {
+    request.push_back(name);
+    request.push_back(value);
+    if (name == "orientation-requested") landscape = value == "4";
   }
-  if (!info) Fail(Silent() ? SystemError(ETIMEDOUT) : EPrinter(BadPrinter));
-  auto job = std::make_unique<Job>(cups, info);
-
-  int dpiX = FallbackDpi;
-  int dpiY = FallbackDpi;
-  if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(http, dest, info, "printer-resolution");
-      resolution && cups.ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
-    ipp_res_t units = IPP_RES_PER_INCH;
-    int y = 0;
-    const int x = cups.ippGetResolution(resolution, 0, &y, &units);
-    const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
-    if (x > 0 && y > 0) {
-      dpiX = static_cast<int>(std::lround(x * perInch));
-      dpiY = static_cast<int>(std::lround(y * perInch));
-    }
-  }
-  const QPageLayout layout = PageLayout(cups, http, dest, info);
+  const TPrintMessage started = Ask(std::move(request));
+  const int dpiX = started.IntegerAt(2);
+  const int dpiY = started.IntegerAt(3);
+  const QPageLayout layout = PageLayout(started, 4, landscape);
+  auto job = std::make_unique<Job>();
   job->Writer.setResolution(dpiX);
-  if (!job->Writer.setPageLayout(layout)) throw EPrinter(BadPrinter);
-
-  {
-    TExchange exchange(*this);
-    if (Refused(cups.cupsCreateDestJob(http, dest, info, &job->Id, "", dest->num_options, dest->options)))
-      Fail(ExchangeError());
+  if (!job->Writer.setPageLayout(layout)) {
+    Cancel();
+    throw EPrinter(BadPrinter);
   }
-
   TPrinterCanvas& canvas = job->Canvas;
   if (!canvas.Painter.begin(&job->Writer)) {
-    Cancel(job->Id);
+    Cancel();
     throw EPrinter("La page d'impression n'a pas pu \xEAtre ouverte");
   }
   // A drawing keeps its sharp edges: no JPEG on the page.
@@ -328,16 +352,12 @@ TPrinterCanvas& TPrinter::Canvas() {
   return CurrentJob->Canvas;
 }
 
-void TPrinter::Cancel(int jobId) {
-  // Over a new connection: the one of the failed exchange may stand in the
-  // middle of a request. Its own failure changes nothing for the user.
-  Link.reset();
+void TPrinter::Cancel() {
+  // Its own failure changes nothing for the user.
   try {
-    TExchange exchange(*this);
-    FCups->cupsCancelDestJob(Http(), Selected->Dest, jobId);
+    Ask({"cancel"});
   } catch (const EPrinter&) {
   }
-  Link.reset();
 }
 
 void TPrinter::FinishJob() {
@@ -349,136 +369,27 @@ void TPrinter::FinishJob() {
     ~Idle() { Running.reset(); }
   } idle{CurrentJob};
   if (!CurrentJob->Canvas.Painter.end()) {
-    Cancel(CurrentJob->Id);
+    Cancel();
     throw EPrinter("La page d'impression n'a pas pu \xEAtre termin\xE9" "e");
   }
-  HandOver(*CurrentJob);
-}
-
-void TPrinter::HandOver(Job& job) {
-  const TCupsLibrary& cups = job.Cups;
-  http_t* http = Http();
-  cups_dest_t* dest = Selected->Dest;
-  // A failure with the scheduler still answering leaves no half job behind;
-  // one that does not answer any more is not asked again.
-  const auto failWith = [&](const EPrinter& error) {
-    if (!Silent()) Cancel(job.Id);
-    Fail(error);
-  };
-  {
-    TExchange exchange(*this);
-    if (cups.cupsStartDestDocument(http, dest, job.Info, job.Id, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-        HTTP_STATUS_CONTINUE)
-      failWith(ExchangeError());
-  }
-  if (!Upload(job)) failWith(ExchangeError());
-  TExchange exchange(*this);
-  // The scheduler's answer to the document, read here rather than through
-  // cupsFinishDestDocument: that one reports the last error libcups saw, so a
-  // connection closed without any answer would pass for success.
-  ipp_t* answer = cups.cupsGetResponse(http, "/");
-  if (!answer) {
-    if (Silent()) failWith(SystemError(ETIMEDOUT));
-    const int error = cups.httpError(http);
-    failWith(SystemError(error != 0 ? error : ECONNRESET));
-  }
-  const ipp_status_t status = cups.ippGetStatusCode(answer);
-  cups.ippDelete(answer);
-  if (Refused(status)) failWith(Refusal(cups));
-}
-
-bool TPrinter::Upload(Job& job) {
-  const TCupsLibrary& cups = job.Cups;
-  http_t* http = Link->Http;
-  const int fd = cups.httpGetFd(http);
-  const QByteArray& document = job.Document.data();
-  qsizetype sent = 0;  // of the document, framed into pieces
-  QByteArray pending;  // framed bytes the connection has not taken yet
-  enum class TState { Sending, Sent, Answered, Failed } state = TState::Sending;
-  TExchange exchange(*this);
-  UploadError = 0;
-
-  // Hands the connection what it takes now without waiting, as pieces of the
-  // chunked body that libcups began; libcups ends the body itself. A
-  // connection through TLS takes its pieces through libcups, which may wait
-  // for it, handling events meanwhile.
-  const bool raw = !cups.httpIsEncrypted(http);
-  const auto sendSome = [&] {
-    for (int round = 0; round < SendRounds; ++round) {
-      if (pending.isEmpty()) {
-        if (sent == document.size()) return cups.httpWrite2(http, "", 0) < 0 ? TState::Failed : TState::Sent;
-        const qsizetype piece = std::min(HandOverChunk, document.size() - sent);
-        if (!raw) {
-          SilentMs = 0;
-          Uploading = true;
-          const bool written = cups.cupsWriteRequestData(http, document.constData() + sent,
-                                                         static_cast<std::size_t>(piece)) == HTTP_STATUS_CONTINUE;
-          Uploading = false;
-          if (!written) return TState::Failed;
-          sent += piece;
-          continue;
-        }
-        pending = QByteArray::number(piece, 16) + "\r\n" + document.mid(sent, piece) + "\r\n";
-        sent += piece;
-      }
-      const ssize_t taken = ::send(fd, pending.constData(), static_cast<std::size_t>(pending.size()),
-                                   MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (taken < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return TState::Sending;
-        UploadError = errno;
-        return TState::Failed;
-      }
-      pending.remove(0, taken);
+  // The document goes to the print process as a file in memory.
+  const QByteArray& pdf = CurrentJob->Document.data();
+  const int document = memfd_create("pravolin-page", MFD_CLOEXEC);
+  if (document < 0) throw SystemError(errno);
+  struct Closer {
+    int Fd;
+    ~Closer() { close(Fd); }
+  } closer{document};
+  for (qsizetype written = 0; written < pdf.size();) {
+    const ssize_t taken = write(document, pdf.constData() + written, static_cast<std::size_t>(pdf.size() - written));
+    if (taken < 0 && errno == EINTR) continue;
+    if (taken < 0) {
+      Cancel();
+      throw SystemError(errno);
     }
-    return TState::Sending;
-  };
-
-  // Driven by the event loop, so that the job goes on inside any window's own
-  // loop: a box opened meanwhile does not hold it back.
-  {
-    QEventLoop loop;
-    QSocketNotifier writable(fd, QSocketNotifier::Write);
-    QSocketNotifier readable(fd, QSocketNotifier::Read);
-    readable.setEnabled(false);
-    QTimer silence;
-    silence.setSingleShot(true);
-    const auto end = [&](TState reached) {
-      state = reached;
-      writable.setEnabled(false);
-      readable.setEnabled(false);
-      silence.stop();
-      loop.quit();
-    };
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-      // Nothing went through or came back for the whole patience.
-      GaveUp = true;
-      end(TState::Failed);
-    });
-    QObject::connect(&writable, &QSocketNotifier::activated, &loop, [&] {
-      writable.setEnabled(false);
-      const qsizetype before = sent - pending.size();
-      state = sendSome();
-      if (state == TState::Failed) return end(state);
-      if (sent - pending.size() != before || state == TState::Sent) silence.start(Patience);
-      if (state == TState::Sending) return writable.setEnabled(true);
-      if (cups.httpGetReady(http) > 0) return end(TState::Answered);
-      readable.setEnabled(true);
-    });
-    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] { end(TState::Answered); });
-    silence.start(Patience);
-    loop.exec();
+    written += taken;
   }
-  // The program began to end and stopped every event loop: the rest goes up
-  // here, waiting for the connection each time.
-  while (state == TState::Sending) {
-    pollfd room{fd, POLLOUT, 0};
-    if (poll(&room, 1, Patience) != 1) {
-      GaveUp = true;
-      return false;
-    }
-    state = sendSome();
-  }
-  return state != TState::Failed;
+  Ask({"print"}, document);
 }
 
 TPrinter& SharedPrinter() {

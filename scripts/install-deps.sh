@@ -30,6 +30,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox
   cups-daemon cups-client cups-common poppler-utils
+  iproute2
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
   librsvg2-bin libxml2-utils hicolor-icon-theme gtk-update-icon-cache appstream-compose
   weston xwayland qt6-wayland

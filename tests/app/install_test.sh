@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under a scratch prefix and checks what the desktop needs:
-# the program, a valid desktop entry that names the program's window class, and
-# the icon in the hicolor theme.
+# the program and its print process, a valid desktop entry that names the
+# program's window class, and the icon in the hicolor theme.
 # usage: install_test.sh BUILD-DIR
 set -eu
 prefix=$(mktemp -d)
@@ -19,6 +19,8 @@ check() {
   fi
 }
 check test -x "$prefix/bin/Pravolin"
+# The print process, where the program looks for it: beside itself.
+check test -x "$prefix/bin/../libexec/pravolin/pravolin-print"
 check desktop-file-validate "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check grep -qx 'Exec=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"
 check grep -qx 'StartupWMClass=Pravolin' "$prefix/share/applications/io.github.quellamor.Pravolin.desktop"

@@ -45,6 +45,8 @@ class Package(unittest.TestCase):
         files = self.files()
         expected = {
             "/usr/bin/Pravolin": "-rwxr-xr-x",
+            # Its print process, which it finds beside itself.
+            "/usr/libexec/pravolin/pravolin-print": "-rwxr-xr-x",
             f"/usr/share/applications/{APP_ID}.desktop": "-rw-r--r--",
             f"/usr/share/metainfo/{APP_ID}.metainfo.xml": "-rw-r--r--",
             **{f"/usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png": "-rw-r--r--" for n in ICON_SIZES},

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program starts without libcups and loads it at the first print. This
-// test is not linked with libcups, as the program is not: what the other
-// print tests cannot see, since they call libcups themselves.
+// The program never loads libcups: its print process does, at the first
+// print. This test is not linked with libcups, as the program is not: what
+// the other print tests cannot see, since they call libcups themselves.
 #include "app/Application.h"
 #include "app/Forms.h"
 #include "print/Printer.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,14 +20,28 @@
 
 namespace {
 
-bool CupsLoaded() {
-  QFile maps(QStringLiteral("/proc/self/maps"));
+bool CupsLoaded(const QString& process = QStringLiteral("self")) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcups.so");
+}
+
+// The processes this one started, by their numbers.
+QStringList Children() {
+  QStringList children;
+  for (const QString& process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: the state, then the parent.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toLongLong() == QCoreApplication::applicationPid()) children << process;
+  }
+  return children;
 }
 
 }  // namespace
 
-TEST(LazyCups, LoadedAtTheFirstPrintNotAtStartUp) {
+TEST(LazyCups, LoadedByThePrintProcessAtTheFirstPrintNeverByTheProgram) {
   // The windows as the program makes them, shown.
   auto* app = static_cast<TApplication*>(QCoreApplication::instance());
   CreateForms(*app);
@@ -49,5 +64,8 @@ TEST(LazyCups, LoadedAtTheFirstPrintNotAtStartUp) {
     message = error.Message();
   }
   EXPECT_EQ(message, std::string("Erreur syst\xE8me 2 : ") + std::strerror(ENOENT));
-  EXPECT_TRUE(CupsLoaded());
+  EXPECT_FALSE(CupsLoaded());
+  const QStringList children = Children();
+  ASSERT_EQ(children.size(), 1);
+  EXPECT_TRUE(CupsLoaded(children[0]));
 }

@@ -208,9 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Printer, NoDefaultPrinter,
 
 TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
   TPrivateCups cups(false);
-  TPrinter printer;
   // No scheduler behind the socket path.
-  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }),
+  EXPECT_EQ(MessageOf([] { TPrinter().SetPageOrientation(orLandscape); }),
             std::string("Erreur syst\xE8me 2 : ") + std::strerror(ENOENT));
 
   // Nothing listening on a loopback port.
@@ -222,8 +221,9 @@ TEST(Printer, UnreachableSchedulerGivesTheSystemsErrorNumberAndText) {
   ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
   getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
   close(probe);
-  cupsSetServer(("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str());
-  EXPECT_EQ(MessageOf([&] { printer.SetPageOrientation(orLandscape); }),
+  // The print process reads its server from the environment when it starts.
+  setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  EXPECT_EQ(MessageOf([] { TPrinter().SetPageOrientation(orLandscape); }),
             std::string("Erreur syst\xE8me 111 : ") + std::strerror(ECONNREFUSED));
 }
 

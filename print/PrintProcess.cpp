@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// pravolin-print: the program's print process. It does the program's
+// exchanges with the CUPS scheduler through libcups, which waits for the
+// scheduler as long as the scheduler takes, so that the program itself never
+// does: the program sends it requests over the channel (PrintChannel.h) and
+// reads its answers as they come, with its window answering all along, and
+// ends it when the scheduler has said nothing for the program's patience.
+// Each connection it opens to the scheduler goes to the program too, which
+// watches from it what comes back and what goes out.
+//
+// Requests and their answers, or "failed" with what went wrong:
+//   select                      -> selected NAME INSTANCE? (OPTION VALUE)...
+//   start NAME INSTANCE? (OPTION VALUE)...
+//                               -> started JOB DPI-X DPI-Y (media: WIDTH LENGTH
+//                                  LEFT BOTTOM RIGHT TOP, in 1/100 mm, or none)
+//   print, with the document    -> printed
+//   cancel                      -> cancelled
+// where INSTANCE? is "-" for none, else "=" and the instance's name.
+// usage: pravolin-print LIBCUPS PROGRAM-PID, its channel at descriptor 3.
+#include "print/CupsLibrary.h"
+#include "print/EPrinter.h"
+#include "print/PrintChannel.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every IPP Everywhere printer supports 300 dpi; used when CUPS names no resolution.
+constexpr int FallbackDpi = 300;
+// How long diagnosing a failed connection may take.
+constexpr int ConnectTimeoutMs = 5000;
+// libcups's own waits for the scheduler: the program judges the scheduler's
+// silence itself and ends this process when it has had enough.
+constexpr double LibcupsTimeout = 24 * 3600.0;
+// Size of the pieces the document goes up in.
+constexpr std::size_t DocumentPiece = 16384;
+
+// What went wrong, as the program tells it (Printer.cpp reads these).
+struct TFailure {
+  std::vector<std::string> Texts;
+};
+
+TFailure SystemFailure(int code) { return {{"failed", "system", std::to_string(code)}}; }
+
+TFailure RefusalFailure(const TCupsLibrary& cups) { return {{"failed", "refused", cups.cupsLastErrorString()}}; }
+
+bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
+  const int fd = socket(cups.httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (connect(fd, &address.addr, static_cast<socklen_t>(cups.httpAddrLength(&address))) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd answer{fd, POLLOUT, 0};
+      socklen_t length = sizeof error;
+      if (poll(&answer, 1, ConnectTimeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = ETIMEDOUT;
+    }
+  }
+  close(fd);
+  return error;
+}
+
+// The system's error number for a failed connection to the scheduler, or 0
+// when it answers. libcups reports every failed connection as "host is down"
+// or even as "no default destination"; connecting by hand tells the real cause.
+int SchedulerConnectError(const TCupsLibrary& cups) {
+  const std::string port = std::to_string(cups.ippPort());
+  http_addrlist_t* addresses = cups.httpAddrGetList(cups.cupsServer(), AF_UNSPEC, port.c_str());
+  if (!addresses) return EHOSTUNREACH;
+  int error = 0;
+  for (http_addrlist_t* address = addresses; address; address = address->next) {
+    error = ConnectError(cups, address->addr);
+    if (error == 0) break;
+  }
+  cups.httpAddrFreeList(addresses);
+  return error;
+}
+
+class TPrintProcess {
+public:
+  TPrintProcess(int channel, std::string cupsFile) : Channel(channel), CupsFile(std::move(cupsFile)) {}
+  ~TPrintProcess() {
+    Disconnect();
+    if (FCups) DropJob();
+  }
+  TPrintProcess(const TPrintProcess&) = delete;
+  TPrintProcess& operator=(const TPrintProcess&) = delete;
+
+  // Answers one request.
+  void Answer(const TPrintMessage& request) {
+    TPrintMessage answer;
+    try {
+      answer.Texts = Handle(request);
+    } catch (const TFailure& failure) {
+      // The connection may stand in the middle of a request: the next
+      // exchange starts on a new one.
+      Disconnect();
+      answer.Texts = failure.Texts;
+    } catch (const Exception& error) {
+      Disconnect();
+      answer.Texts = {"failed", "message", error.Message()};
+    }
+    SendPrintMessage(Channel, answer);
+  }
+
+private:
+  std::vector<std::string> Handle(const TPrintMessage& request) {
+    const std::string& kind = request.At(0);
+    if (kind == "select") return Select();
+    if (kind == "start") return Start(request);
+    if (kind == "print") return Print(request.Fd);
+    if (kind == "cancel") {
+      Cancel();
+      return {"cancelled"};
+    }
+    return {"failed", "system", std::to_string(EINVAL)};
+  }
+
+  const TCupsLibrary& Cups() {
+    if (!FCups) FCups = LoadCupsLibrary(CupsFile);
+    return *FCups;
+  }
+
+  http_t* Http() {
+    if (Link) return Link;
+    const TCupsLibrary& cups = Cups();
+    Link = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                             ConnectTimeoutMs, nullptr);
+    if (!Link) {
+      const int error = SchedulerConnectError(cups);
+      throw SystemFailure(error != 0 ? error : EHOSTUNREACH);
+    }
+    cups.httpSetTimeout(Link, LibcupsTimeout, nullptr, nullptr);
+    // The program watches this connection for signs of life.
+    TPrintMessage link{{"link"}, cups.httpGetFd(Link)};
+    SendPrintMessage(Channel, link);
+    return Link;
+  }
+
+  void Disconnect() {
+    if (Link) FCups->httpClose(Link);
+    Link = nullptr;
+  }
+
+  std::vector<std::string> Select() {
+    const TCupsLibrary& cups = Cups();
+    // cupsGetNamedDest answers only with a destination CUPS lists, so a
+    // default that names a missing printer comes back as "not found" too.
+    cups_dest_t* found = cups.cupsGetNamedDest(Http(), nullptr, nullptr);
+    if (!found) {
+      const ipp_status_t status = cups.cupsLastError();
+      const std::string text = cups.cupsLastErrorString();
+      if (const int error = SchedulerConnectError(cups)) throw SystemFailure(error);
+      if (status == IPP_STATUS_ERROR_NOT_FOUND) throw TFailure{{"failed", "nodefault"}};
+      throw TFailure{{"failed", "status", std::to_string(status), text}};
+    }
+    std::vector<std::string> answer{"selected", found->name, found->instance ? std::string("=") + found->instance : "-"};
+    for (int i = 0; i < found->num_options; ++i) {
+      answer.emplace_back(found->options[i].name);
+      answer.emplace_back(found->options[i].value);
+    }
+    cups.cupsFreeDests(1, found);
+    return answer;
+  }
+
+  // The destination the program selected, with the program's job settings as
+  // its options.
+  void TakeDestination(const TPrintMessage& request) {
+    const TCupsLibrary& cups = Cups();
+    DropJob();
+    Name = request.At(1);
+    Instance = request.At(2).rfind('=', 0) == 0 ? std::optional(request.At(2).substr(1)) : std::nullopt;
+    Dest = {};
+    Dest.name = Name.data();
+    Dest.instance = Instance ? Instance->data() : nullptr;
+    for (std::size_t i = 3; i + 1 < request.Texts.size(); i += 2)
+      Dest.num_options = cups.cupsAddOption(request.Texts[i].c_str(), request.Texts[i + 1].c_str(), Dest.num_options,
+                                            &Dest.options);
+  }
+
+  void DropJob() {
+    if (Info) FCups->cupsFreeDestInfo(Info);
+    Info = nullptr;
+    if (Dest.options) FCups->cupsFreeOptions(Dest.num_options, Dest.options);
+    Dest = {};
+    JobId = 0;
+  }
+
+  std::vector<std::string> Start(const TPrintMessage& request) {
+    TakeDestination(request);
+    const TCupsLibrary& cups = *FCups;
+    http_t* http = Http();
+    Info = cups.cupsCopyDestInfo(http, &Dest);
+    if (!Info) {
+      // Over a failing link, the failure itself; else a destination the
+      // scheduler no longer lists.
+      if (const int error = LinkError(http)) throw SystemFailure(error);
+      throw TFailure{{"failed", "badprinter"}};
+    }
+
+    int dpiX = FallbackDpi;
+    int dpiY = FallbackDpi;
+    if (ipp_attribute_t* resolution = cups.cupsFindDestDefault(http, &Dest, Info, "printer-resolution");
+        resolution && cups.ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
+      ipp_res_t units = IPP_RES_PER_INCH;
+      int y = 0;
+      const int x = cups.ippGetResolution(resolution, 0, &y, &units);
+      const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
+      if (x > 0 && y > 0) {
+        dpiX = static_cast<int>(std::lround(x * perInch));
+        dpiY = static_cast<int>(std::lround(y * perInch));
+      }
+    }
+    std::vector<std::string> answer{"started", "", std::to_string(dpiX), std::to_string(dpiY)};
+    for (const std::string& measure : Medium(http)) answer.push_back(measure);
+
+    if (Refused(cups.cupsCreateDestJob(http, &Dest, Info, &JobId, "", Dest.num_options, Dest.options)))
+      throw RefusalFailure(cups);
+    answer[1] = std::to_string(JobId);
+    return answer;
+  }
+
+  // The medium the job will be printed on, with its margins: the user's own
+  // "media" choice when there is one, else the destination's default medium
+  // as the scheduler reports it (for a queue with a PPD, the PPD's default
+  // page size); libcups's own guess of the default would take the locale's
+  // paper instead. CUPS gives sizes in hundredths of a millimetre.
+  std::vector<std::string> Medium(http_t* http) {
+    const TCupsLibrary& cups = *FCups;
+    const char* media = cups.cupsGetOption("media", Dest.num_options, Dest.options);
+    if (!media) {
+      if (ipp_attribute_t* reported = cups.cupsFindDestDefault(http, &Dest, Info, "media"))
+        media = cups.ippGetString(reported, 0, nullptr);
+    }
+    cups_size_t size{};
+    if (!media || !cups.cupsGetDestMediaByName(http, &Dest, Info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+      // A medium the destination does not list, or a queue without media at all.
+      const pwg_media_t* known = nullptr;
+      if (media && !(known = cups.pwgMediaForPWG(media)) && !(known = cups.pwgMediaForLegacy(media)))
+        known = cups.pwgMediaForPPD(media);
+      if (!known) known = cups.pwgMediaForPWG("iso_a4_210x297mm");
+      size = {};
+      size.width = known->width;
+      size.length = known->length;
+    }
+    return {std::to_string(size.width), std::to_string(size.length), std::to_string(size.left),
+            std::to_string(size.bottom), std::to_string(size.right), std::to_string(size.top)};
+  }
+
+  std::vector<std::string> Print(int document) {
+    const TCupsLibrary& cups = *FCups;
+    struct Closer {
+      int Fd;
+      ~Closer() {
+        if (Fd >= 0) close(Fd);
+      }
+    } closer{document};
+    if (!Info || JobId == 0) throw TFailure{{"failed", "badprinter"}};
+    http_t* http = Http();
+    // A failure before the whole document went up leaves no half job behind.
+    const auto abandon = [&](const TFailure& failure) {
+      Disconnect();
+      Cancel();
+      throw failure;
+    };
+    if (cups.cupsStartDestDocument(http, &Dest, Info, JobId, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE)
+      abandon(Failure(http));
+    std::vector<char> piece(DocumentPiece);
+    for (off_t at = 0;;) {
+      const ssize_t read = pread(document, piece.data(), piece.size(), at);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) abandon(SystemFailure(errno));
+      if (read == 0) break;
+      if (cups.cupsWriteRequestData(http, piece.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE)
+        abandon(Failure(http));
+      at += read;
+    }
+    // The scheduler's answer to the document, read here rather than through
+    // cupsFinishDestDocument: that one reports the last error libcups saw, so
+    // a connection closed without any answer would pass for success.
+    ipp_t* answer = cups.cupsGetResponse(http, "/");
+    if (!answer) {
+      const int error = cups.httpError(http);
+      Disconnect();
+      return Outcome(error != 0 ? error : ECONNRESET);
+    }
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    cups.ippDelete(answer);
+    if (Refused(status)) throw RefusalFailure(cups);
+    return {"printed"};
+  }
+
+  // The system's error that broke the last exchange, or 0 when the
+  // scheduler itself answered.
+  int LinkError(http_t* http) const {
+    const ipp_status_t status = FCups->cupsLastError();
+    const bool local = status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    return local ? FCups->httpError(http) : 0;
+  }
+
+  // What failed in an exchange: the system's error, or what CUPS said.
+  TFailure Failure(http_t* http) const {
+    if (const int error = LinkError(http)) return SystemFailure(error);
+    return RefusalFailure(*FCups);
+  }
+
+  // The whole document went up and its answer could not be read: the
+  // scheduler, asked again on a new connection, tells whether it took the
+  // job. A job it took may print, so it is never cancelled.
+  std::vector<std::string> Outcome(int readError) {
+    const TCupsLibrary& cups = *FCups;
+    http_t* http = Http();
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const char* printer = cups.cupsGetOption("printer-uri-supported", Dest.num_options, Dest.options);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printer ? printer : "");
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* answer = cups.cupsDoRequest(http, request, "/");
+    if (!answer) {
+      const int error = cups.httpError(http);
+      throw SystemFailure(error != 0 ? error : readError);
+    }
+    ipp_attribute_t* state = cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* documents = cups.ippFindAttribute(answer, "number-of-documents", IPP_TAG_INTEGER);
+    const int jobState = state ? cups.ippGetInteger(state, 0) : 0;
+    const bool taken = !Refused(cups.ippGetStatusCode(answer)) && jobState != 0 &&
+                       jobState != IPP_JSTATE_CANCELED && jobState != IPP_JSTATE_ABORTED &&
+                       (!documents || cups.ippGetInteger(documents, 0) > 0);
+    cups.ippDelete(answer);
+    if (!taken) throw SystemFailure(readError);
+    return {"printed"};
+  }
+
+  // Over a new connection: the one of the failed exchange may stand in the
+  // middle of a request. Its own failure changes nothing for the user.
+  void Cancel() {
+    if (!Info || JobId == 0) return;
+    Disconnect();
+    try {
+      FCups->cupsCancelDestJob(Http(), &Dest, JobId);
+    } catch (const TFailure&) {
+    }
+    Disconnect();
+    JobId = 0;
+  }
+
+  int Channel;
+  std::string CupsFile;
+  std::unique_ptr<const TCupsLibrary> FCups;
+  http_t* Link = nullptr;
+  std::string Name;
+  std::optional<std::string> Instance;
+  cups_dest_t Dest{};
+  cups_dinfo_t* Info = nullptr;
+  int JobId = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Gone with the program, even when libcups waits.
+  if (argc != 3 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != std::atoi(argv[2])) return 2;
+  signal(SIGPIPE, SIG_IGN);
+  TPrintProcess process(PrintChannelFd, argv[1]);
+  for (;;) {
+    TPrintMessage request;
+    if (ReceivePrintMessage(PrintChannelFd, request, true) != TReceived::Message) return 0;
+    process.Answer(request);
+  }
+}

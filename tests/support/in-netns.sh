@@ -1,0 +1,25 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a command in a network of its own (unshare -n) whose loopback, with a
+# 1500-byte MTU, the kernel shapes to RATE (tc tbf), with
+# PRAVOLIN_SHAPED_LOOPBACK=RATE set. Needs root, unshare, ip and tc; without
+# them it says so and ends with 77, for a skipped test.
+# usage: in-netns.sh RATE COMMAND [ARGUMENT...]
+set -eu
+rate=$1
+shift
+PATH=$PATH:/usr/sbin:/sbin
+for tool in unshare ip tc; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    echo "skipped: no $tool"
+    exit 77
+  fi
+done
+if [ "$(id -u)" -ne 0 ] || ! unshare -n true 2>/dev/null; then
+  echo "skipped: a network of its own needs root"
+  exit 77
+fi
+exec unshare -n sh -c '
+  ip link set lo mtu 1500 up
+  tc qdisc add dev lo root tbf rate "$0" burst 4kb latency 400ms
+  PRAVOLIN_SHAPED_LOOPBACK=$0 exec "$@"' "$rate" "$@"
