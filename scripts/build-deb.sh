@@ -21,6 +21,10 @@ for argument in "$@"; do
   esac
 done
 
+# The build runs in the copy below: the output folder is named from the root.
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
 if [ $install = yes ]; then
   "$root/scripts/install-deps.sh" deb
 fi

@@ -43,16 +43,45 @@ case "${1:-}" in
   deb) wanted+=("${deb_packages[@]}") ;;
 esac
 
+# A package counts as installed once dpkg has configured it, also while its
+# triggers are pending or awaited, as they are while another package manager
+# is at work.
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+       grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$'; then
     missing+=("$p")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Another package manager (an apt-get of its own, the daily update) may hold
+# apt's locks. apt-get waits up to lock_timeout seconds for dpkg's; apt-get
+# update does not wait for the package lists' lock, so the update is tried
+# again every second, up to the same time, while that lock is what stops it.
+lock_timeout=600
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$lock_timeout")
+lists=/var/lib/apt/lists/
+eval "$(apt-config shell lists Dir::State::Lists/d)"
+lists_lock=${lists}lock
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 echo "Installation de : ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+deadline=$((SECONDS + lock_timeout))
+told=no
+until "${apt[@]}" update 2>"$errors"; do
+  if ! grep -qF "$lists_lock" "$errors" || [ $SECONDS -ge $deadline ]; then
+    cat "$errors" >&2
+    exit 1
+  fi
+  if [ $told = no ]; then
+    cat "$errors" >&2
+    echo "En attente du verrou $lists_lock"
+    told=yes
+  fi
+  sleep 1
+done
+cat "$errors" >&2
+"${apt[@]}" install -y "${missing[@]}"

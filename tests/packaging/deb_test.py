@@ -62,17 +62,23 @@ class Package(unittest.TestCase):
         # The one program: neither the tools nor the tests' programs.
         self.assertEqual([p for p in files if p.startswith("/usr/bin/")], ["/usr/bin/Pravolin"])
 
+    def relation(self, field):
+        """The packages a relation field of the package names."""
+        return {re.split(r"[ (]", d.strip())[0]
+                for d in output("dpkg-deb", "-f", self.deb, field).split(",") if d.strip()}
+
     def test_depends_on_what_the_program_loads_at_run_time(self):
-        depends = {re.split(r"[ (]", d.strip())[0]
-                   for d in output("dpkg-deb", "-f", self.deb, "Depends").split(",")}
+        depends = self.relation("Depends")
         needed = {
             "libqt6widgets6": "the windows",
             "libqt6gui6": "the X platform plugin, which Qt loads at start-up",
             "libjpeg62-turbo": "the JPEG pictures",
             "fonts-liberation": "the windows' fonts, which fontconfig finds at start-up",
-            "libcups2": "printing, whose library the program loads at the first print",
         }
         self.assertEqual({p: why for p, why in needed.items() if p not in depends}, {})
+        # Printing alone needs libcups, which the program loads at the first
+        # print and does without until then: recommended, never required.
+        self.assertEqual(("libcups2" in depends, "libcups2" in self.relation("Recommends")), (False, True))
         # Qt's French translations, if the program loads them.
         tree = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], check=True, capture_output=True).stdout
         with tarfile.open(fileobj=io.BytesIO(tree)) as files:

@@ -66,6 +66,11 @@ class Installed(unittest.TestCase):
                         ["validate-tree", "--no-net", "--strict", self.root]):
             done = run("appstreamcli", *command)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        # Of the pedantic hints, only the one on the id's capital letter, the
+        # program's name as the desktop entry and the window spell it.
+        done = run("appstreamcli", "validate", "--no-net", "--pedantic", self.metainfo)
+        hints = re.findall(r"^[EWIP]: [^:\s]+(?::\d+)?: (\S+)", done.stdout, re.M)
+        self.assertEqual((done.returncode, hints), (0, ["cid-contains-uppercase-letter"]), done.stdout + done.stderr)
 
     def test_the_desktop_entry_validates_and_its_icon_suits_a_software_centre(self):
         need(self, "desktop-file-validate", "desktop-file-utils")
