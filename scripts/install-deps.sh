@@ -24,7 +24,8 @@ deb_packages=(
 # build, its metadata's validators, lintian), the icon set's checkers (the
 # scalable icon's renderer, the theme and its cache, a software centre's
 # catalog), and a Wayland compositor with XWayland and Qt's Wayland platform
-# for the program on Wayland.
+# for the program on Wayland, and the Orca screen reader with speech-dispatcher,
+# read in French.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
@@ -33,6 +34,7 @@ test_packages=(
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
   librsvg2-bin libxml2-utils hicolor-icon-theme gtk-update-icon-cache appstream-compose
   weston xwayland qt6-wayland
+  orca speech-dispatcher locales
   "${deb_packages[@]}"
 )
 
@@ -41,6 +43,18 @@ case "${1:-}" in
   test) wanted+=("${test_packages[@]}") ;;
   deb) wanted+=("${deb_packages[@]}") ;;
 esac
+
+# Orca's tests hear it in French: once the packages are in place (or were
+# already), the locale fr_FR.UTF-8 is generated unless it is there.
+french_locale() {
+  local code=$?
+  [ $code -eq 0 ] || exit $code
+  locale -a | grep -qx 'fr_FR.utf8' && return
+  local root=()
+  if [ "$(id -u)" -ne 0 ]; then root=(sudo); fi
+  "${root[@]}" localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
+}
+if [ "${1:-}" = test ]; then trap french_locale EXIT; fi
 
 missing=()
 for p in "${wanted[@]}"; do
