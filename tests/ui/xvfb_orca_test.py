@@ -75,9 +75,8 @@ class ProgramReadByOrca(unittest.TestCase):
         if expected:
             self.orca.wait_heard(mark, expected, timeout)
         self.orca.settle()
-        heard = self.orca.heard(mark)
-        print(f"{' '.join(keys)}: {heard}")
-        return heard
+        print(f"{' '.join(keys)}: {' / '.join(self.orca.said()[mark:])}")
+        return self.orca.heard(mark)
 
     def test_tab_onto_each_field_says_its_whole_value(self):
         entries = self.table.entries
@@ -107,7 +106,7 @@ class ProgramReadByOrca(unittest.TestCase):
 
     def test_f1_says_the_about_box_whole(self):
         heard = self.press("F1", expected="OK bouton.")
-        for text in ("A propos boîte de dialogue", "Pravolin", "Version du programme : 1.0",
+        for text in ("A propos boîte de dialogue", "Programme : Pravolin", "Version du programme : 1.0",
                      "© Quellamor — licence GPL 3 ou ultérieure", "Auteur : Quellamor."):
             self.assertIn(text, heard)
         self.press("Return", expected="Fermer bouton.")
@@ -131,7 +130,7 @@ class ProgramReadByOrca(unittest.TestCase):
             mark = self.orca.mark()
             xwindow.run("xdotool", "keydown", "ctrl", "key", "Right")
             self.orca.settle()
-            print("ctrl+Right:", self.orca.heard(mark))
+            print("ctrl+Right:", " / ".join(self.orca.said()[mark:]))
             xwindow.run("xdotool", "keyup", "ctrl")
         self.press("Tab", expected="Hauteur du pravolin texte.")
         self.assertIsNone(self.process.poll())
