@@ -6,6 +6,7 @@ Orca's own settings, in French. Everything lives in a folder of the test's
 own (runtime folder, configuration, sockets), so that tests running side by
 side never meet; Orca itself runs once per user, so the tests that start it
 take turns."""
+import atexit
 import json
 import os
 import shutil
@@ -54,6 +55,30 @@ def missing():
     return None
 
 
+_session = None
+
+
+def _own_session_folders():
+    """Gives this process, and what the session bus starts for it (the
+    accessibility bus), a runtime folder, a configuration, data, cache and
+    home of their own, once: the accessibility bus keeps its socket in the
+    runtime folder for as long as the session bus lives."""
+    global _session
+    if _session:
+        return
+    _session = tempfile.mkdtemp(prefix="pravolin-session-")
+    atexit.register(shutil.rmtree, _session, True)
+    own = {name: os.path.join(_session, folder) for name, folder in (
+        ("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+        ("XDG_CACHE_HOME", "cache"), ("HOME", "home"))}
+    for folder in own.values():
+        os.mkdir(folder, 0o700)
+    os.environ.update(own)
+    Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+        GLib.Variant("(a{ss})", (own,)), None, Gio.DBusCallFlags.NONE, -1)
+
+
 class Orca:
     """Orca running until close(); said() is what it spoke so far, one
     utterance a line (speech-dispatcher cuts Orca's messages at their full
@@ -63,19 +88,7 @@ class Orca:
         self.dir = tempfile.mkdtemp(prefix="pravolin-orca-")
         self.spoken = os.path.join(self.dir, "spoken")
         self.processes = []
-        runtime = os.path.join(self.dir, "runtime")
-        os.mkdir(runtime, 0o700)
-        # The program and the accessibility bus, which the session bus starts,
-        # use the runtime folder too.
-        own = {"XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
-               "XDG_DATA_HOME": os.path.join(self.dir, "data"), "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
-               "HOME": os.path.join(self.dir, "home")}
-        for folder in own.values():
-            os.makedirs(folder, exist_ok=True)
-        os.environ.update(own)
-        Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
-            GLib.Variant("(a{ss})", (own,)), None, Gio.DBusCallFlags.NONE, -1)
+        _own_session_folders()
         try:
             self._start_speech()
             self._start_orca()
@@ -84,7 +97,7 @@ class Orca:
             raise
 
     def _start_speech(self):
-        config = os.path.join(self.dir, "config", "speech-dispatcher")
+        config = os.path.join(self.dir, "speech-dispatcher")
         os.makedirs(os.path.join(config, "modules"))
         socket = os.path.join(self.dir, "speechd.sock")
         with open(os.path.join(config, "speechd.conf"), "w") as f:
