@@ -24,7 +24,8 @@ deb_packages=(
 # build, its metadata's validators, lintian), the icon set's checkers (the
 # scalable icon's renderer, the theme and its cache, a software centre's
 # catalog), and a Wayland compositor with XWayland and Qt's Wayland platform
-# for the program on Wayland.
+# for the program on Wayland, and the Orca screen reader with speech-dispatcher,
+# read in French.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
@@ -34,6 +35,7 @@ test_packages=(
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
   librsvg2-bin libxml2-utils hicolor-icon-theme gtk-update-icon-cache appstream-compose
   weston xwayland qt6-wayland
+  orca speech-dispatcher locales
   "${deb_packages[@]}"
 )
 
@@ -53,35 +55,48 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-# Another package manager (an apt-get of its own, the daily update) may hold
-# apt's locks. apt-get waits up to lock_timeout seconds for dpkg's; apt-get
-# update does not wait for the package lists' lock, so the update is tried
-# again every second, up to the same time, while that lock is what stops it.
-lock_timeout=600
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$lock_timeout")
-lists=/var/lib/apt/lists/
-eval "$(apt-config shell lists Dir::State::Lists/d)"
-lists_lock=${lists}lock
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
-echo "Installation de : ${missing[*]}"
-deadline=$((SECONDS + lock_timeout))
-told=no
-until "${apt[@]}" update 2>"$errors"; do
-  if ! grep -qF "$lists_lock" "$errors" || [ $SECONDS -ge $deadline ]; then
-    cat "$errors" >&2
-    exit 1
-  fi
-  if [ $told = no ]; then
-    cat "$errors" >&2
-    echo "En attente du verrou $lists_lock"
-    told=yes
-  fi
-  sleep 1
-done
-cat "$errors" >&2
-"${apt[@]}" install -y "${missing[@]}"
+install_missing() {
+  # Another package manager (an apt-get of its own, the daily update) may hold
+  # apt's locks. apt-get waits up to lock_timeout seconds for dpkg's; apt-get
+  # update does not wait for the package lists' lock, so the update is tried
+  # again every second, up to the same time, while that lock is what stops it.
+  lock_timeout=600
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$lock_timeout")
+  lists=/var/lib/apt/lists/
+  eval "$(apt-config shell lists Dir::State::Lists/d)"
+  lists_lock=${lists}lock
+  errors=$(mktemp)
+  trap 'rm -f "$errors"' EXIT
+  echo "Installation de : ${missing[*]}"
+  deadline=$((SECONDS + lock_timeout))
+  told=no
+  until "${apt[@]}" update 2>"$errors"; do
+    if ! grep -qF "$lists_lock" "$errors" || [ $SECONDS -ge $deadline ]; then
+      cat "$errors" >&2
+      exit 1
+    fi
+    if [ $told = no ]; then
+      cat "$errors" >&2
+      echo "En attente du verrou $lists_lock"
+      told=yes
+    fi
+    sleep 1
+  done
+  cat "$errors" >&2
+  "${apt[@]}" install -y "${missing[@]}"
+}
+
+# Orca's tests hear the program in French: the locale fr_FR.UTF-8 is
+# generated unless it is there.
+generate_french_locale() {
+  locale -a | grep -qx 'fr_FR.utf8' && return
+  local root=()
+  if [ "$(id -u)" -ne 0 ]; then root=(sudo); fi
+  "${root[@]}" localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
+}
+
+if [ ${#missing[@]} -gt 0 ]; then install_missing; fi
+if [ "${1:-}" = test ]; then generate_french_locale; fi

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "assets/Pictures.h"
+#include "ui/Accessibility.h"
 
 namespace {
 
@@ -162,12 +163,12 @@ void TLabel::Announce() {
   if (Measure.isEmpty()) return;
   // A caption that is no value yet ("Calcul", "???") goes without the unit.
   const QString caption = text();
-  const qsizetype first = caption.startsWith(QLatin1Char('-')) ? 1 : 0;
-  const bool value = first < caption.size() && caption.at(first).isDigit();
-  const QString unit = value && !Unit.isEmpty() ? QLatin1Char(' ') + Unit : QString();
+  const QString unit = IsFigureValue(caption) && !Unit.isEmpty() ? QLatin1Char(' ') + Unit : QString();
   // Setting the name tells screen readers that it changed.
   setAccessibleName(Measure + QStringLiteral(" : ") + caption + unit);
 }
+
+QString TLabel::Spoken() const { return SpokenFigure(Measure, text(), Unit); }
 
 void TLabel::SetColor(QRgb color) { SetColorInEveryGroup(this, QPalette::Window, color); }
 
@@ -193,6 +194,16 @@ void TEdit::SetColor(QRgb color) {
   p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(color));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
   setPalette(p);
+}
+
+QRect TEdit::CharacterRect(int offset) const {
+  // The caret's place gives where the text starts, however far it is scrolled.
+  const QString shown = displayText();
+  const QFontMetrics metrics = fontMetrics();
+  const QRect caret = cursorRect();
+  const int origin = caret.center().x() - metrics.horizontalAdvance(shown.left(cursorPosition()));
+  return QRect(origin + metrics.horizontalAdvance(shown.left(offset)), caret.top(),
+               metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

@@ -105,6 +105,8 @@ public:
   // ("" where the caption carries its unit).
   void SetFigure(const QString& measure, const QString& unit);
   QString Caption() const { return text(); }
+  // The figure as it is said, its unit in words.
+  QString Spoken() const;
   TAlignment Alignment() const { return FAlignment; }
   void SetColor(QRgb color);
   void SetFontColor(QRgb color);
@@ -134,6 +136,8 @@ public:
   void SetColor(QRgb color);
   QRgb Color() const { return FColor; }
   void SetOnKeyPress(TKeyPressEvent handler) { OnKeyPress = std::move(handler); }
+  // Where the character at the offset shows, in the field's coordinates.
+  QRect CharacterRect(int offset) const;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -101,12 +101,16 @@ QWidget* MakeBevel(const TControlLook& look, QWidget* parent) {
 
 QWidget* MakeBanner(const TControlLook& look, QWidget* parent) {
   auto* banner = new TBanner(parent, look.Picture);
+  banner->setAccessibleName(QString::fromUtf8(look.Role));
   banner->setGeometry(look.Place);
   return banner;
 }
 
 QWidget* MakeCaption(const TControlLook& look, QWidget* parent) {
   auto* caption = new QLabel(QString::fromUtf8(look.Text), parent);
+  // Screen readers pass over a dialog's texts of fewer than three words: a
+  // short caption tells them what it is.
+  caption->setAccessibleName(QString::fromUtf8(look.Role));
   caption->setAutoFillBackground(true);
   caption->setWordWrap(look.WrapWidth != 0);
   const int wrapWidth = look.WrapWidth != 0 ? look.WrapWidth : QWIDGETSIZE_MAX;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Main.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -18,6 +16,7 @@
 #include "calc/DecimalText.h"
 #include "calc/Pravolin.h"
 #include "ui/APropos.h"
+#include "ui/Accessibility.h"
 #include "ui/Controls.h"
 #include "ui/FormBuilder.h"
 #include "ui/HandlerErrors.h"
@@ -124,14 +123,6 @@ void SetEntryRole(TEdit* field, bool entry) {
   field->SetColor(entry ? clYellow : clBtnFace);
 }
 
-// Screen readers meet the window as an application's frame, not as a bare
-// widget.
-QAccessibleInterface* FrameAccessible(const QString& className, QObject* object) {
-  if (className == QLatin1String("TMainForm") && object->isWidgetType())
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-  return nullptr;
-}
-
 }  // namespace
 
 static_assert(TMainForm::ClientSize.grownBy(TMainForm::LayoutFrame) == TMainForm::OuterSize);
@@ -145,7 +136,7 @@ TWindowPlace TMainForm::OpeningPlace(QRect screen, QRect area, QMargins frame) {
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
-  [[maybe_unused]] static const bool frameAccessible = (QAccessible::installFactory(FrameAccessible), true);
+  InstallAccessibleInterfaces();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8("Réalisation d'un pravolin"));
   setFont(MakeFont(FormFont));
@@ -162,6 +153,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Scroller);
 
+  Announcer = new TAnnouncement(this);
+
   Build();
   resize(ClientSize);
   PixelsPerInch = qRound(screen()->logicalDotsPerInch());
@@ -173,6 +166,11 @@ void TMainForm::Build() {
   builder.ChainTabOrder();
   builder.ConnectHandlers();
   BitBtn1->setFocus(Qt::OtherFocusReason);
+  // The tool buttons take no focus: the window tells screen readers their keys.
+  QStringList keys;
+  for (const TSpeedButton* button : {SpeedButtonCalcul, SpeedButtonPrint, SpeedButtonAbout})
+    keys << button->Hint() + QLatin1Char(' ') + button->shortcut().toString(QKeySequence::PortableText);
+  setAccessibleDescription(QStringLiteral("Touches : ") + keys.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 void TMainForm::setVisible(bool visible) {
@@ -233,6 +231,7 @@ void TMainForm::SpeedButtonCalculClick() {
 
   switch (resultat.Issue) {
     case TIssue::ok:
+      Announcer->Announce(SpokenWrites(resultat));
       break;
     case TIssue::refus:
       ShowMessage(ApplicationTitle(), QStringLiteral("Valeurs saisies incorrectes"));
@@ -241,6 +240,19 @@ void TMainForm::SpeedButtonCalculClick() {
       ShowHandlerError(resultat.Erreur);
       break;
   }
+}
+
+QString TMainForm::SpokenWrites(const TResultat& resultat) const {
+  QStringList fields, figures;
+  for (const TEcriture& ecriture : resultat.Ecritures) {
+    const QWidget* control = Client->findChild<QWidget*>(QString::fromLatin1(ecriture.Cible));
+    if (const auto* edit = qobject_cast<const TEdit*>(control))
+      fields << SpokenFigure(edit->accessibleName(), edit->text(),
+                             edit == EditAngle ? QString(QChar(0xB0)) : QStringLiteral("mm"));
+    else if (const auto* label = qobject_cast<const TLabel*>(control))
+      figures << label->Spoken();
+  }
+  return (fields + figures).join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
 void TMainForm::RadioGroup1Click() {

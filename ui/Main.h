@@ -13,6 +13,7 @@
 
 class QScrollArea;
 class TAboutBox;
+class TAnnouncement;
 class TBitBtn;
 class TEdit;
 class TImage;
@@ -20,6 +21,7 @@ class TLabel;
 class TPanel;
 class TRadioGroup;
 class TSpeedButton;
+struct TResultat;
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -93,9 +95,13 @@ protected:
 private:
   void Build();
   void Write(const char* target, const QString& text);
+  // What a calculation wrote, as screen readers say it: the computed field
+  // first, then the results.
+  QString SpokenWrites(const TResultat& resultat) const;
 
   QScrollArea* Scroller;
   QWidget* Client;
   bool Placed = false;
   TAboutBox* About = nullptr;
+  TAnnouncement* Announcer;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "ui/Accessibility.h"
 #include "ui/Placement.h"
 
 namespace {
@@ -38,7 +39,8 @@ void SetMainWindow(QWidget* window) { MainWindow = window; }
 TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon icon,
                            std::initializer_list<TButtonDesc> buttons, int defaultResult,
                            int cancelResult)
-    : QDialog(BoxOwner(), FixedDialogFrame) {
+    : QDialog(BoxOwner(), FixedDialogFrame), Alert(icon == icError) {
+  InstallAccessibleInterfaces();
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
 
@@ -50,6 +52,7 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon ic
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     const auto pixmap = icon == icError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
     image->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(side, side));
+    image->setAccessibleName(icon == icError ? QStringLiteral("Erreur") : QStringLiteral("Information"));
     content->addWidget(image, 0, Qt::AlignTop);
   }
   auto* message = new QLabel(this);

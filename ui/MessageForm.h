@@ -39,6 +39,8 @@ public:
   // result of the button that closed it, or mrCancel for the close box or when
   // the program ends meanwhile.
   int ShowModal();
+  // An error box, which screen readers announce as an alert.
+  bool IsAlert() const { return Alert; }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -46,6 +48,7 @@ protected:
 private:
   QList<QPushButton*> Buttons;
   QPushButton* CancelButton = nullptr;
+  bool Alert;
 };
 
 // What the shell tells the boxes at start-up: the program's title, which

@@ -16,6 +16,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtTestMain.h"
 #include "ui/APropos.h"
+#include "ui/Accessibility.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
@@ -410,6 +411,47 @@ private slots:
     for (const auto& [name, heard] : figures)
       QCOMPARE(Control(QString::fromLatin1(name))->accessibleName(),
                QString::fromUtf8(heard).arg(DefaultResult(0, name)));
+  }
+
+  void aCalculationIsAnnouncedComputedFieldFirst_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("computed");
+    QTest::newRow("mode 0") << 0 << QStringLiteral("Angle d'écartement des pieds %1 degrés");
+    QTest::newRow("mode 1") << 1 << QStringLiteral("Largeur basse %1 millimètres");
+    QTest::newRow("mode 2") << 2 << QStringLiteral("Largeur haute %1 millimètres");
+  }
+
+  void aCalculationIsAnnouncedComputedFieldFirst() {
+    QFETCH(int, mode);
+    QFETCH(QString, computed);
+    auto* announcement = Form->findChild<TAnnouncement*>();
+    QVERIFY(announcement && !announcement->isVisible());
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(announcement);
+    QCOMPARE(node->role(), QAccessible::Notification);
+    if (mode != 0) Pick(mode, ByMouse);
+    TModalAnswerer watcher;
+    Calculate();
+    const char* target = mode == 0 ? "EditAngle" : mode == 1 ? "EditLargeurBas" : "EditLargeurHaut";
+    QString expected = computed.arg(DefaultResult(mode, target));
+    const QPair<const char*, const char*> figures[] = {
+        {"LabelLargeur1", "Largeur intérieure sous la traverse A %1 millimètres"},
+        {"LabelLargeur2", "Largeur intérieure au-dessus de la barre B %1 millimètres"},
+        {"LabelLargeur3", "Largeur intérieure sous la barre B %1 millimètres"},
+        {"LabelHauteur", "Longueur d'un pied %1 millimètres"},
+        {"Label2", "Angle entre le pied et la traverse %1 degrés"},
+        {"Label3", "Angle composé %1 degrés"},
+    };
+    for (const auto& [name, spoken] : figures)
+      expected += QStringLiteral(". ") + QString::fromUtf8(spoken).arg(DefaultResult(mode, name).chopped(
+                                             DefaultResult(mode, name).endsWith(QChar(0xB0)) ? 1 : 0));
+    QCOMPARE(node->text(QAccessible::Name), expected + QLatin1Char('.'));
+    QVERIFY(announcement->isVisible());
+    QCOMPARE(announcement->size(), QSize(0, 0));
+    // A refusal announces nothing new: its box speaks.
+    Type("EditHauteurPravolin", "x");
+    TModalAnswerer refused;
+    Calculate();
+    QCOMPARE(node->text(QAccessible::Name), expected + QLatin1Char('.'));
   }
 
   void theAboutButtonShowsTheBoxAndGivesTheFocusBack() {

@@ -111,6 +111,35 @@ class ProgramOverAtSpi(unittest.TestCase):
         self.assertTrue(accessible.enabled(self.fields["Largeur haute"]))
         self.assertEqual(self.text("Largeur basse"), typed["Largeur basse"].replace(",", "."))
 
+    def test_every_text_item_of_every_field_answers_at_once(self):
+        """Every boundary at every offset, the end of the text included, of
+        every field, one of them empty and one of two words: each answer comes
+        at once and is the text of its span. (Qt 6.4 answers no request by
+        granularity.)"""
+        self.read_tree()
+        self.type_into("Hauteur de la barre B", "")
+        self.type_into("Hauteur de la traverse A", "12 5.5")
+        xwindow.wait_for(lambda: self.text("Hauteur de la traverse A") == "12 5.5", 5, "the two words typed")
+        # A request that does not come back at once fails, instead of waiting for good.
+        pyatspi.setTimeout(2000, 2000)
+        for role, field in self.fields.items():
+            text = field.queryText()
+            value = text.getText(0, -1)
+            # From the end of the text, words first: where Qt's own search never ends.
+            asks = [(ask, boundary) for boundary in (1, 2, 3, 4, 5, 6, 0)
+                    for ask in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset)]
+            for offset in reversed(range(len(value) + 1)):
+                for ask, kind in asks:
+                    got, start, end = ask(offset, kind)
+                    where = f"{role} {value!r} {ask.__name__}({offset}, {kind})"
+                    self.assertTrue(0 <= start <= end <= len(value), f"{where}: {start}..{end}")
+                    self.assertEqual(got, value[start:end], where)
+                # The field's text has one look from end to end.
+                self.assertEqual(text.getAttributeRun(offset)[1:], [0, len(value)], f"{role} {offset}")
+        words = self.fields["Hauteur de la traverse A"].queryText()
+        self.assertEqual(list(words.getTextAtOffset(6, pyatspi.TEXT_BOUNDARY_WORD_START)), ["5.5", 3, 6])
+        self.assertEqual(list(words.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_WORD_START)), [" ", 2, 3])
+
     def test_alt_f_in_a_field_ends_the_program_with_code_0(self):
         xwindow.click(*centre(self.origin, FIELDS["Largeur haute"][1]))
         xwindow.keys("alt+f")
