@@ -33,17 +33,24 @@ protected:
     if (watched == Window) {
       switch (event->type()) {
         case QEvent::Show:
-          // The native window is made, not mapped yet.
+          // The native window is made, not mapped yet. A frame told while the window manager maps the window waits
+          // until the window shows: a manager may settle a window by what it
+          // found as it began mapping it and pass over a request meanwhile.
           ListenForFrameExtents(Window, this, [this](QMargins frame) {
             Told = true;
-            PlaceFor(frame);
+            if (Exposed)
+              PlaceFor(frame, true);
+            else
+              Frame = frame;
           });
           RequestFrameExtents(Window);
           handle->installEventFilter(this);
           break;
         case QEvent::Move:
+          // Until the window stands where its own frame puts it, a move is
+          // the window manager's framing it; after that, someone's moving it.
           if (Window->geometry() == Asked)
-            Settled = true;
+            Settled = Known;
           else if (Settled)
             deleteLater();
           break;
@@ -55,27 +62,38 @@ protected:
       }
     } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
       handle->removeEventFilter(this);
-      // Where the window manager tells no frame, the frame it drew, as Qt
-      // measures it now that the window shows; none without a window manager.
-      if (!Told && !FramesAreTold(Window)) PlaceFor(handle->frameMargins());
+      Exposed = true;
+      // By the frame told meanwhile; where the window manager tells no
+      // frame, by the frame it drew, as Qt measures it now that the window
+      // shows; none without a window manager.
+      if (Told)
+        PlaceFor(Frame, true);
+      else if (!FramesAreTold(Window))
+        PlaceFor(handle->frameMargins(), true);
     }
     return false;
   }
 
 private:
-  void PlaceFor(QMargins frame) {
+  // Places the window for a frame: the window's own, or the one expected.
+  void PlaceFor(QMargins frame, bool own = false) {
     const TWindowPlace place = Rule(frame);
     const QRect client(place.Frame + QPoint(frame.left(), frame.top()), place.Client);
+    Frame = frame;
     Asked = client;
+    Known = own;
     Settled = false;
     if (Window->geometry() != client) Window->setGeometry(client);
   }
 
   QWidget* Window;
   TPlaceRule Rule;
-  QRect Asked;           // the client area's place last asked for
-  bool Settled = false;  // the window stands there
+  QMargins Frame;        // the frame last placed by, or told to place by
+  QRect Asked;           // the client area's place then asked for
+  bool Known = false;    // asked for by the window's own frame
+  bool Settled = false;  // the window stands there, so asked
   bool Told = false;     // the window manager told the frame
+  bool Exposed = false;  // the window has shown
 };
 
 }  // namespace

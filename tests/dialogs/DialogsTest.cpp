@@ -207,7 +207,9 @@ TEST(MessageBoxes, TextWrapsAtHalfTheScreenWidth) {
   Conduire([&] { return ShowMessage("Pravolin", "Court"); },
            [&](QWidget* box) {
              const auto* message = box->findChild<QLabel*>("Message");
-             EXPECT_EQ(message->width(), message->fontMetrics().horizontalAdvance("Court"));
+             // As wide as the text: its advance rounded, give or take the
+             // pixel a font of fractional advances (Noto Sans) rounds up.
+             EXPECT_NEAR(message->width(), message->fontMetrics().horizontalAdvance("Court"), 1);
              EXPECT_EQ(message->height(), message->fontMetrics().height());
              box->close();
            });
