@@ -243,9 +243,9 @@ void MarkAsBox(QDialog* box) {
 namespace {
 
 // Minimises the window a box belongs to with the box: a window manager that
-// minimises the box alone leaves the window on the screen taking no input,
-// and clicking it reaches the box under none, since the manager sends the
-// focus on to the box, which is not on the screen to take it.
+// minimises the box alone (metacity) leaves that window on the screen taking
+// no input, and sends a click on it on to the box, which is not there to
+// take it. Restored, the window brings the box back.
 class TMinimisedTogether final : public QObject {
 public:
   TMinimisedTogether(QDialog* box, QWidget* owner) : Box(box), Owner(owner) { box->installEventFilter(this); }
