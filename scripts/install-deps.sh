@@ -30,6 +30,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox
+  # the common window managers besides openbox, for the program under each
+  kwin-x11 kwin-style-breeze mutter xfwm4 metacity icewm fluxbox
   cups-daemon cups-client cups-common poppler-utils
   iproute2
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11

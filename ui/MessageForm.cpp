@@ -13,6 +13,7 @@
 
 #include "ui/Accessibility.h"
 #include "ui/Placement.h"
+#include "ui/WindowManager.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon ic
 
 int ExecuteModal(QDialog* dialog) {
   const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+  MarkAsBox(dialog);
+  const TBoxKeeper keeper(dialog, BoxOwner());
   int result = dialog->exec();
   // Nothing set a result: the box was closed, or the program is ending and
   // left the box on the screen.

@@ -10,41 +10,90 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/WindowManager.h"
+
 namespace {
 
-void Apply(QWidget* window, const TWindowPlace& place) {
-  window->resize(place.Client);
-  // A top-level widget's position is its frame's.
-  window->move(place.Frame);
-}
-
-// Places the window again by its own frame, at the first moment the window
-// system shows it: by then the window manager has framed it.
+// Places a window by its rule for a frame, and again each time the window
+// manager tells the window's frame or changes it, until something else moves
+// the window: the user, most likely, whose place it keeps. The window is
+// placed by its client area, which the window manager leaves where it is
+// asked to put it whatever frame it draws round it.
 class TFramePlacer final : public QObject {
 public:
-  TFramePlacer(QWidget* window, TPlaceRule rule) : QObject(window), Window(window), Rule(std::move(rule)) {
+  TFramePlacer(QWidget* window, QMargins expected, TPlaceRule rule)
+      : QObject(window), Window(window), Rule(std::move(rule)) {
+    PlaceFor(expected);
     window->installEventFilter(this);
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Window && event->type() == QEvent::Show) {
-      Window->removeEventFilter(this);
-      Window->windowHandle()->installEventFilter(this);
-    } else if (watched == Window->windowHandle() && event->type() == QEvent::Expose &&
-               Window->windowHandle()->isExposed()) {
-      Window->windowHandle()->removeEventFilter(this);
-      const QWindow* handle = Window->windowHandle();
-      const TWindowPlace place = Rule(handle->frameMargins());
-      if (place != TWindowPlace{handle->framePosition(), Window->size()}) Apply(Window, place);
-      deleteLater();
+    QWindow* handle = Window->windowHandle();
+    if (watched == Window) {
+      switch (event->type()) {
+        case QEvent::Show:
+          // The native window is made, not mapped yet. A frame told while the window manager maps the window waits
+          // until the window shows: a manager may settle a window by what it
+          // found as it began mapping it and pass over a request meanwhile.
+          ListenForFrameExtents(Window, this, [this](QMargins frame) {
+            Told = true;
+            if (Exposed)
+              PlaceFor(frame, true);
+            else
+              Frame = frame;
+          });
+          RequestFrameExtents(Window);
+          handle->installEventFilter(this);
+          break;
+        case QEvent::Move:
+          // Until the window stands where its own frame puts it, a move is
+          // the window manager's framing it; after that, someone's moving it.
+          if (Window->geometry() == Asked)
+            Settled = Known;
+          else if (Settled)
+            deleteLater();
+          break;
+        case QEvent::Hide:
+          deleteLater();
+          break;
+        default:
+          break;
+      }
+    } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+      handle->removeEventFilter(this);
+      Exposed = true;
+      // By the frame told meanwhile; where the window manager tells no
+      // frame, by the frame it drew, as Qt measures it now that the window
+      // shows; none without a window manager.
+      if (Told)
+        PlaceFor(Frame, true);
+      else if (!FramesAreTold(Window))
+        PlaceFor(handle->frameMargins(), true);
     }
     return false;
   }
 
 private:
+  // Places the window for a frame: the window's own, or the one expected.
+  void PlaceFor(QMargins frame, bool own = false) {
+    const TWindowPlace place = Rule(frame);
+    const QRect client(place.Frame + QPoint(frame.left(), frame.top()), place.Client);
+    Frame = frame;
+    Asked = client;
+    Known = own;
+    Settled = false;
+    if (Window->geometry() != client) Window->setGeometry(client);
+  }
+
   QWidget* Window;
   TPlaceRule Rule;
+  QMargins Frame;        // the frame last placed by, or told to place by
+  QRect Asked;           // the client area's place then asked for
+  bool Known = false;    // asked for by the window's own frame
+  bool Settled = false;  // the window stands there, so asked
+  bool Told = false;     // the window manager told the frame
+  bool Exposed = false;  // the window has shown
 };
 
 }  // namespace
@@ -59,8 +108,7 @@ QScreen* ProgramScreen() {
 }
 
 void PlaceByFrame(QWidget* window, QMargins expected, TPlaceRule rule) {
-  Apply(window, rule(expected));
-  new TFramePlacer(window, std::move(rule));
+  new TFramePlacer(window, expected, std::move(rule));
 }
 
 void CenterOnScreen(QWidget* window) {

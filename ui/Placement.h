@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the program's windows open. A window manager frames a window only
-// once the window is shown, so a window is placed twice: before its first
-// showing by the frame it is expected to get, and again by the frame it got as
-// soon as it shows, should the two differ. Without a window manager a window
-// has no frame at all.
+// Where the program's windows open. A window manager tells the frame it draws
+// round a window only once asked, as the window is shown, or once it has
+// framed it, so a window is placed by the frame it is expected to get before
+// it shows, and again by each frame the window manager tells, until the
+// window is moved by someone else. Where no frame is told, by the frame
+// measured once the window shows; without a window manager a window has no
+// frame at all.
 #pragma once
 
 #include <QMargins>
@@ -34,7 +36,7 @@ struct TWindowPlace {
 using TPlaceRule = std::function<TWindowPlace(QMargins frame)>;
 
 // Places a window that has never been shown by `rule`: at once for the frame
-// `expected`, and again for its own frame once it shows.
+// `expected`, and again for each frame of its own that becomes known.
 void PlaceByFrame(QWidget* window, QMargins expected, TPlaceRule rule);
 
 // Places a window that has never been shown, at its size, with its frame in

@@ -59,7 +59,16 @@ def screen_size():
 
 def prop(window, name):
     """What xprop says of a property of the window, after the "=" or ":", or None when it is not set."""
-    line = run("xprop", "-id", window, name).strip()
+    return _xprop_value(run("xprop", "-id", window, name))
+
+
+def root_prop(name):
+    """What xprop says of a property of the root window, as prop() does."""
+    return _xprop_value(run("xprop", "-root", name))
+
+
+def _xprop_value(line):
+    line = line.strip()
     match = re.match(r"[^=:]*?(?:\([^)]*\))?\s*[=:]\s*(.*)$", line, re.S)
     if "not found" in line or "no such atom" in line or not match:
         return None

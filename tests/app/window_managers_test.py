@@ -1,0 +1,247 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real program under each common window manager, each on an X server and
+a session bus of its own, started once the manager has settled: the main
+window's frame centred (or, on a screen too small for it, as large as the
+work area allows with its title bar on the screen), the About box and the
+question box centred by their own frames, the boxes without a task-bar or
+pager entry, and a box minimised alone never stranding the program: the
+windows go down together, and activating or clicking the main window brings
+the box back on top with the input.
+
+usage: window_managers_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR [CASE]...
+(--list prints the cases; a case whose window manager is missing is skipped, saying so)"""
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import cases
+import xwindow
+
+CLIENT = (902, 614)  # the main window's client area where the screen is large enough
+ABOUT = "A propos"
+QUESTION = "Information"
+SCREENS = ((1280, 800), (1024, 600), (800, 600))
+
+
+class Manager:
+    def __init__(self, name, command, package, minimises_boxes, task_bar=False, click_after_restore=True,
+                 needs=(), **env):
+        self.name, self.command, self.package = name, command, package
+        self.minimises_boxes = minimises_boxes  # False: it refuses to minimise a box
+        self.click_after_restore = click_after_restore  # False: a click then is left out (see the row)
+        self.task_bar = task_bar  # it draws a task bar of its own, which takes room from the work area
+        self.needs = needs  # files of other packages it needs: (glob, package)
+        self.env = env
+
+
+MANAGERS = (
+    # Without compositing: no OpenGL on the test's server, and a faster start.
+    Manager("kwin", ["kwin_x11", "--replace"], "kwin-x11", True,
+            needs=[("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so", "kwin-style-breeze")],
+            KWIN_COMPOSE="N"),
+    Manager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], "mutter", False),
+    Manager("xfwm4", ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], "xfwm4", False),
+    Manager("metacity", ["metacity", "--replace", "--sm-disable", "--no-composite"], "metacity", True),
+    Manager("icewm", ["icewm"], "icewm", False, task_bar=True),
+    Manager("fluxbox", ["fluxbox"], "fluxbox", True, task_bar=True),
+    # Under load, openbox gives a click on the main window just after it
+    # restored both windows to a window of its own, with the program's help
+    # or without it.
+    Manager("openbox", ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"], "openbox", True,
+            click_after_restore=False),
+)
+
+
+class Desktop:
+    """An X server of the given size with a session bus and a window manager,
+    all of their own, settled; the test's environment points at them until
+    the test ends."""
+
+    def __init__(self, test, manager, screen):
+        for tool, package in (("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("xdotool", "xdotool"),
+                              ("xprop", "x11-utils"), (manager.command[0], manager.package)):
+            if shutil.which(tool) is None:
+                test.skipTest(f"{tool} is missing (Debian package {package})")
+        for pattern, package in manager.needs:
+            if not glob.glob(pattern):
+                test.skipTest(f"{pattern} is missing (Debian package {package})")
+        self.test = test
+        self.folder = tempfile.mkdtemp(prefix="pravolin-" + manager.name + "-")
+        test.addCleanup(shutil.rmtree, self.folder, True)
+        for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                         "XDG_CACHE_HOME", "XDG_DATA_HOME", "QT_QPA_PLATFORM"):
+            if variable in os.environ:
+                test.addCleanup(os.environ.__setitem__, variable, os.environ[variable])
+            else:
+                test.addCleanup(os.environ.pop, variable, None)
+        os.environ.pop("QT_QPA_PLATFORM", None)
+        # The managers keep their settings and caches in a home of their own.
+        home = os.path.join(self.folder, "home")
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                          XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                          XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+
+        read, write = os.pipe()
+        # -noreset: a server resets when its last client leaves, as between two tools.
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp",
+                    "-noreset"], "xvfb", pass_fds=[write])
+        os.close(write)
+        with os.fdopen(read) as answer:
+            display = answer.readline().strip()
+        if not display:
+            raise AssertionError("Xvfb did not start: " + self.log("xvfb"))
+        os.environ["DISPLAY"] = ":" + display
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                          "--address=unix:dir=" + runtime], "bus", stdout=subprocess.PIPE)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self.manager = self.start(manager.command, "wm", env=dict(os.environ, **manager.env))
+        self.task_bar = manager.task_bar
+        xwindow.wait_for(self.settled, 60, manager.name + " settled")
+
+    def start(self, command, log, **options):
+        with open(os.path.join(self.folder, log + ".log"), "w") as out:
+            process = subprocess.Popen(command, stderr=out, **dict({"stdout": out}, **options))
+        self.test.addCleanup(self.stop, process)
+        return process
+
+    def log(self, name):
+        with open(os.path.join(self.folder, name + ".log"), errors="replace") as text:
+            return text.read()[-3000:]
+
+    @staticmethod
+    def stop(process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if process.stdout:
+            process.stdout.close()
+
+    def settled(self):
+        """The manager names itself on a window of its own, which names itself
+        back, and its task bar, if it has one, has taken its room."""
+        if self.manager.poll() is not None:
+            raise AssertionError("the window manager ended: " + self.log("wm"))
+        check = xwindow.root_prop("_NET_SUPPORTING_WM_CHECK")
+        window = check and check.split("#")[-1].strip()
+        named = window and (xwindow.prop(window, "_NET_SUPPORTING_WM_CHECK") or "").split("#")[-1].strip() == window
+        return named and (not self.task_bar or work_area()[2:] != xwindow.screen_size())
+
+
+def work_area():
+    """The first desktop's work area: left, top, width, height; the whole screen where none is told."""
+    value = xwindow.root_prop("_NET_WORKAREA")
+    return tuple(int(n) for n in value.split(",")[:4]) if value else (0, 0) + xwindow.screen_size()
+
+
+def opening_frame(frame, screen, area):
+    """Where the main window's frame goes: centred on the screen, or where the
+    work area is too small for it, as large as the area allows, raised into it."""
+    left, right, top, bottom = frame
+    outer = (CLIENT[0] + left + right, CLIENT[1] + top + bottom)
+    place = xwindow.centred(outer, screen)
+    if outer[0] <= area[2] and outer[1] <= area[3]:
+        return place + outer
+    return (max(place[0], area[0]), max(place[1], area[1]),
+            min(outer[0], area[2]), min(outer[1], area[3]))
+
+
+class UnderEachWindowManager(unittest.TestCase):
+    def check(self, manager, screen):
+        Desktop(self, manager, screen)
+        process = xwindow.start(cases.options.program)
+        self.addCleanup(xwindow.end, process)
+        window = xwindow.find_window(process, timeout=30)
+
+        # The frame's place follows the frame the manager tells, however late.
+        expected = lambda: opening_frame(xwindow.frame_extents(window), screen, work_area())
+        placed = lambda: xwindow.frame_geometry(window) == expected()
+        try:
+            xwindow.wait_for(placed, 20, "the main window placed by its frame")
+        except AssertionError:
+            self.fail("%s at %dx%d: the frame stands at %r, not at %r (frame %r, work area %r)"
+                      % (manager.name, *screen, xwindow.frame_geometry(window), expected(),
+                         xwindow.frame_extents(window), work_area()))
+        frame = xwindow.frame_geometry(window)
+        self.assertGreaterEqual(frame[1], work_area()[1], "the title bar is on the screen")
+        print("%s %dx%d: main window frame %r, extents %r" % (manager.name, *screen, frame,
+                                                                xwindow.frame_extents(window)))
+        if screen != SCREENS[0]:
+            return
+        xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 10, "the main window's focus")
+        xwindow.move_pointer(1, 1)
+        about = self.centred_box(process, window, "F1", ABOUT)
+        xwindow.capture(cases.options.capture, os.path.join(cases.options.out, f"pravolin-{manager.name}-apropos.png"),
+                        xwindow.frame_geometry(about))
+        self.minimise_alone(manager, window, about)
+        xwindow.keys("Return")
+        xwindow.wait_for(lambda: xwindow.gone(ABOUT), 5, "the About box closed")
+        xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 10, "the main window's focus again")
+        self.centred_box(process, window, "ctrl+p", QUESTION)
+        xwindow.keys("Escape")
+        xwindow.wait_for(lambda: xwindow.gone(QUESTION), 5, "the question box closed")
+
+    def centred_box(self, process, window, key, caption):
+        """Opens a box by its key: centred by its own frame, out of the task bar
+        and the pager, a modal dialog of the main window, with the input."""
+        xwindow.keys(key)
+        box = xwindow.find_window(process, caption=caption)
+        self.assertEqual(xwindow.transient_for(box), int(window), caption)
+        centred = lambda: (f := xwindow.frame_geometry(box))[:2] == xwindow.centred(f[2:], xwindow.screen_size())
+        try:
+            xwindow.wait_for(centred, 10, caption + " centred by its frame")
+        except AssertionError:
+            frame = xwindow.frame_geometry(box)
+            self.fail("%s stands at %r, not at %r" % (caption, frame[:2], xwindow.centred(frame[2:],
+                                                                                       xwindow.screen_size())))
+        states = xwindow.atoms(box, "_NET_WM_STATE")
+        for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_MODAL"):
+            self.assertIn(state, states, caption)
+        xwindow.wait_for(lambda: xwindow.input_focus() == int(box), 10, caption + "'s focus")
+        print("%s: frame %r, extents %r, states %s" % (caption, xwindow.frame_geometry(box),
+                                                       xwindow.frame_extents(box), ", ".join(states)))
+        return box
+
+    def minimise_alone(self, manager, window, box):
+        states = lambda: (xwindow.wm_state(window), xwindow.wm_state(box))
+        xwindow.run("xdotool", "windowminimize", box)
+        if manager.minimises_boxes:
+            xwindow.wait_for(lambda: states() == ("Iconic", "Iconic"), 10, "both windows minimised")
+        # What the main window's entry in a task bar does.
+        xwindow.run("xdotool", "windowactivate", window, check=False)
+        back = lambda: states() == ("Normal", "Normal") and xwindow.input_focus() == int(box)
+        xwindow.wait_for(back, 10, "the box back on top with the input")
+        print("minimising the box alone: " + ("both went down and came back" if manager.minimises_boxes
+                                              else "refused"))
+        if not manager.click_after_restore:
+            return
+        # A click on the main window leaves the input to the box.
+        x, y, width, height = xwindow.geometry(window)
+        xwindow.click(x + width // 2, y + height - 20)
+        try:
+            xwindow.wait_for(back, 10, "the box still on top with the input")
+        except AssertionError:
+            self.fail("after a click on the main window: states %r, focus %s (main window %s, box %s)"
+                      % (states(), xwindow.run("xdotool", "getwindowfocus", check=False).strip(), window, box))
+
+
+for _manager in MANAGERS:
+    for _screen in SCREENS:
+        def _case(self, manager=_manager, screen=_screen):
+            self.check(manager, screen)
+        _case.__name__ = "test_%s_at_%dx%d" % (_manager.name, *_screen)
+        _case.__doc__ = "%s on a %dx%d screen" % (_manager.name, *_screen)
+        setattr(UnderEachWindowManager, _case.__name__, _case)
+
+
+if __name__ == "__main__":
+    cases.main("program", "capture", "out")

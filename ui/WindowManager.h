@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the program and an X11 window manager tell each other about the
+// program's windows: the frame the manager draws round a window, the marks
+// that keep a box out of the task bar and without minimise or maximise
+// buttons, and the user's reaching a window that a box blocks. On another
+// platform (offscreen, Wayland) nothing is said and nothing is heard.
+#pragma once
+
+#include <QMargins>
+
+#include <functional>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+// The window manager that frames the window on the program's X11 display
+// tells which frame it draws round each window (_NET_FRAME_EXTENTS).
+bool FramesAreTold(QWidget* window);
+
+// Asks the window manager for the frame it will draw round the window, which
+// it tells before it maps the window. Makes the native window.
+void RequestFrameExtents(QWidget* window);
+
+// Calls `told` with the window's frame each time the window manager tells it,
+// for as long as `listener` lives.
+void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told);
+
+// Marks a box before it maps, as every showing needs: no task-bar or pager
+// entry of its own, a title bar with its close box only, neither minimised,
+// maximised nor resized from its frame. Makes the native window.
+void MarkAsBox(QDialog* box);
+
+// While it lives, the box it keeps comes back on top with the input each time
+// the user reaches the window it belongs to: activates it, clicks it or
+// restores it. A window manager that minimises the box alone leaves nothing
+// else to bring it back by, the box's window being out of the task bar and
+// the window it belongs to taking no input.
+class TBoxKeeper {
+public:
+  TBoxKeeper(QDialog* box, QWidget* owner);
+  ~TBoxKeeper();
+  TBoxKeeper(const TBoxKeeper&) = delete;
+  TBoxKeeper& operator=(const TBoxKeeper&) = delete;
+
+private:
+  QObject* Listener;
+};
