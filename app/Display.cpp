@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -55,6 +57,25 @@ bool X11Only(std::string_view platforms) {
   return platforms.substr(0, platforms.find(':')) == "xcb";
 }
 
+// Connects to the display. A server that resets while the connection is set
+// up closes it under libxcb's write, whose SIGPIPE would end the program
+// without a word: the signal is held back for the calling thread meanwhile and
+// taken, so the failure is reported as a display that does not open.
+xcb_connection_t* ConnectWithoutSigpipe(const char* display) {
+  sigset_t pipe, before;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &before);
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  if (!sigismember(&before, SIGPIPE)) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return connection;
+}
+
 }  // namespace
 
 int& ChoosePlatform(int& argc, char** argv) {
@@ -76,7 +97,7 @@ TDisplayCheck::TDisplayCheck(int argc, char** argv) {
     FFailure = "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
     return;
   }
-  Connection = xcb_connect(display, nullptr);
+  Connection = ConnectWithoutSigpipe(display);
   if (xcb_connection_has_error(Connection) != 0) {
     Close();
     FFailure = std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
