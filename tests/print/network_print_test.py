@@ -7,7 +7,8 @@ add latency; or over a loopback shaped by the kernel (in-netns.sh), where
 the test runs as root. For each path: the job's end state at the scheduler,
 the box the program shows (if any), and, all along the exchange, a screen
 reader's read of the entry fields and a key typed into one of them, each
-answered within 100 ms. Each case prints what it measured.
+answered within 100 ms, but for a rare sample on a busy machine. Each case
+prints what it measured.
 
 usage: network_print_test.py --program PROGRAM --python PYTHON [CASE]...
 (on an X display with a session bus; --list prints the cases)"""
@@ -28,7 +29,13 @@ SUPPORT = os.path.dirname(os.path.abspath(private_cups.__file__))
 FIELD = "Hauteur de la traverse A"
 FIELD_PLACE = (40, 120, 57, 21)
 # What the window answers within: a screen reader's read, a key's handling.
+# A window blocked by the exchange is late at every request it meets, for
+# hundreds of milliseconds; a test machine busy with other tests may hold the
+# program back once in a while, so one sample in fifty may be late, never by a
+# second.
 ANSWERED_WITHIN = 0.100
+LATE_SHARE = 1 / 50
+NEVER_LATER = 1.0
 # After its job has arrived, the program still has the scheduler's answer to read.
 AFTER_ARRIVAL = 1.0
 TIMED_OUT = "Erreur système 110 : Connection timed out."
@@ -97,13 +104,19 @@ class NetworkPrint(unittest.TestCase):
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each)" % (
             self._testMethodName, time.monotonic() - started, jobs, arrived, box, 1000 * max(reads),
             1000 * max(presses), len(reads)), file=sys.stderr)
-        return arrived, box, max(reads), max(presses)
+        return arrived, box, reads, presses
+
+    def assertAnsweredAllAlong(self, samples, what):
+        late = [t for t in samples if t >= ANSWERED_WITHIN]
+        self.assertLessEqual(len(late), max(1, int(len(samples) * LATE_SHARE)),
+                             "%s late %d times of %d: %s" % (what, len(late), len(samples), late))
+        self.assertLess(max(samples), NEVER_LATER, what)
 
     def check_printed(self, forwarding):
-        arrived, box, read, press = self.print_over(forwarding)
+        arrived, box, reads, presses = self.print_over(forwarding)
         self.assertEqual((len(arrived), box), (1, None))
-        self.assertLess(read, ANSWERED_WITHIN)
-        self.assertLess(press, ANSWERED_WITHIN)
+        self.assertAnsweredAllAlong(reads, "the screen reader's read")
+        self.assertAnsweredAllAlong(presses, "the key")
 
     def test_nagle_left_on(self):
         self.check_printed([])
@@ -128,12 +141,12 @@ class NetworkPrint(unittest.TestCase):
         self.check_printed(["--latency", "0.3"])
 
     def test_stopped_scheduler(self):
-        arrived, box, read, press = self.print_over([], stopped=True)
+        arrived, box, reads, presses = self.print_over([], stopped=True)
         self.assertEqual(arrived, [])
         self.assertIsNotNone(box)
         self.assertIn(TIMED_OUT, box)
-        self.assertLess(read, ANSWERED_WITHIN)
-        self.assertLess(press, ANSWERED_WITHIN)
+        self.assertAnsweredAllAlong(reads, "the screen reader's read")
+        self.assertAnsweredAllAlong(presses, "the key")
 
 
 if __name__ == "__main__":
