@@ -20,6 +20,7 @@ import time
 import unittest
 
 import cases
+import xwindow
 from xwindow import CAPTION, wait_for
 
 APP_ID = "io.github.quellamor.Pravolin"
@@ -59,13 +60,7 @@ class Weston:
         test.skipTest("weston could not start a headless compositor here: " + read(self.log)[-600:])
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        xwindow.stop(self.process, 5)
 
     def session(self, **extra):
         """The environment of a program in this compositor's session."""

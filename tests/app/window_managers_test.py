@@ -116,13 +116,7 @@ class Desktop:
 
     @staticmethod
     def stop(process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        xwindow.stop(process)
         if process.stdout:
             process.stdout.close()
 

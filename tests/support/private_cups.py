@@ -11,6 +11,8 @@ import subprocess
 import tempfile
 import time
 
+import xwindow
+
 SUPPORT = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -111,13 +113,9 @@ class PrivateCups:
 
     def _end(self):
         if self.process and self.process.poll() is None:
+            # A stopped scheduler takes no signal but this one until it goes on.
             self.process.send_signal(signal.SIGCONT)
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            xwindow.stop(self.process)
 
     def close(self):
         self._end()

@@ -16,6 +16,8 @@ import time
 
 from gi.repository import Gio, GLib
 
+import xwindow
+
 LOCALE = "fr_FR.UTF-8"
 READY = "Lecteur d’écran activé."
 
@@ -178,11 +180,5 @@ class Orca:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            xwindow.stop(process, 5)
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -167,6 +167,18 @@ def wait_exit(process, timeout=10):
         raise AssertionError("the program did not end")
 
 
+def stop(process, timeout=10):
+    """Ends a helper (a server, a window manager) the way it is asked to end,
+    and for good if it has not within the timeout."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def end(process):
     """Ends the program if a test left it running."""
     if process.poll() is None:
