@@ -33,9 +33,10 @@ protected:
     if (watched == Window) {
       switch (event->type()) {
         case QEvent::Show:
-          // The native window is made, not mapped yet. A frame told while the window manager maps the window waits
-          // until the window shows: a manager may settle a window by what it
-          // found as it began mapping it and pass over a request meanwhile.
+          // The native window is made, not mapped yet. A frame told while
+          // the window manager maps the window waits until the window shows:
+          // a manager may settle a window by what it found as it began
+          // mapping it and pass over a request meanwhile.
           ListenForFrameExtents(Window, this, [this](QMargins frame) {
             Told = true;
             if (Exposed)
