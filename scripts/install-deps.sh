@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build (and, with "test", the tests; with
-# "deb", the Debian package's build) need.
+# "deb", the Debian package's build; with "root", the making of a Debian 13
+# root for scripts/debian13.sh) need.
 # Idempotent: asks apt only for what dpkg does not already list as installed.
 set -euo pipefail
 
@@ -45,6 +46,7 @@ wanted=("${build_packages[@]}")
 case "${1:-}" in
   test) wanted+=("${test_packages[@]}") ;;
   deb) wanted+=("${deb_packages[@]}") ;;
+  root) wanted=(debootstrap) ;;
 esac
 
 # A package counts as installed once dpkg has configured it, also while its
