@@ -29,7 +29,7 @@ deb_packages=(
 # read in French.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   xvfb xauth xdotool x11-utils openbox
   # the common window managers besides openbox, for the program under each
   kwin-x11 kwin-style-breeze mutter xfwm4 metacity icewm fluxbox
