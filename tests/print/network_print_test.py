@@ -23,6 +23,7 @@ import pyatspi
 import accessible
 import cases
 import private_cups
+import ssh_tunnel
 import xwindow
 
 SUPPORT = os.path.dirname(os.path.abspath(private_cups.__file__))
@@ -39,18 +40,36 @@ NEVER_LATER = 1.0
 # After its job has arrived, the program still has the scheduler's answer to read.
 AFTER_ARRIVAL = 1.0
 TIMED_OUT = "Erreur système 110 : Connection timed out."
+UNANSWERED = "L'impression a été confiée au service d'impression, qui n'a pas répondu : elle peut encore se faire."
+# The states in which a job has ended at the scheduler.
+ENDED = ("completed", "canceled", "aborted")
+# The slow link behind the tunnel, where the kernel shapes it: 2000 bytes a second.
+TUNNEL_RATE = "16kbit"
 
 
 class NetworkPrint(unittest.TestCase):
-    def print_over(self, forwarding=(), stopped=False):
+    def print_over(self, forwarding=(), stopped=False, tunnel=False, answer_login=None):
+        """Prints the window through the path; answer_login(cups, app)
+        answers the login boxes, with the scheduler taking jobs only after a
+        login."""
         try:
-            cups = private_cups.PrivateCups()
+            cups = private_cups.PrivateCups(basic_login=answer_login is not None)
         except FileNotFoundError as missing:
             self.skipTest("no %s" % missing)
         self.addCleanup(cups.close)
+        self.cups = cups
         cups.add_printer("Atelier")
         port = cups.port
-        if forwarding is not None:
+        if tunnel:
+            try:
+                through = ssh_tunnel.SshTunnel(cups.port)
+            except FileNotFoundError as missing:
+                self.skipTest("no %s" % missing)
+            self.addCleanup(through.close)
+            if os.environ.get("PRAVOLIN_OWN_NETWORK"):
+                through.shape(TUNNEL_RATE)
+            port = through.port
+        elif forwarding is not None:
             forwarder = subprocess.Popen([cases.options.python, os.path.join(SUPPORT, "forwarder.py"), str(cups.port),
                                           *forwarding], stdout=subprocess.PIPE, text=True)
             self.addCleanup(forwarder.wait)
@@ -75,10 +94,12 @@ class NetworkPrint(unittest.TestCase):
             self.addCleanup(cups.resume)
         xwindow.keys("Return")
         xwindow.wait_for(lambda: xwindow.gone("Information"), 10, "the question's end")
+        started = time.monotonic()
+        if answer_login:
+            answer_login(process, app)
 
         reads, presses = [], []
         box, arrived_at = None, None
-        started = time.monotonic()
         while time.monotonic() - started < 90:
             if not xwindow.gone("Pravolin"):
                 box = [n.name for window in app if window.getRole() != pyatspi.ROLE_FRAME
@@ -99,11 +120,16 @@ class NetworkPrint(unittest.TestCase):
             xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone("Pravolin"), 5,
                              "the key in " + FIELD)
             presses.append(time.monotonic() - pressed)
+        ended = time.monotonic() - started
         arrived = cups.arrived()
-        jobs = cups.jobs() if not stopped else {}
+        if not stopped:
+            # A job the scheduler still takes in ends before the test does.
+            xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 60,
+                             "the jobs' end at the scheduler")
+        self.states = cups.states() if not stopped else {}
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each)" % (
-            self._testMethodName, time.monotonic() - started, jobs, arrived, box, 1000 * max(reads),
-            1000 * max(presses), len(reads)), file=sys.stderr)
+            self._testMethodName, ended, self.states, arrived, box, 1000 * max(reads or [0]),
+            1000 * max(presses or [0]), len(reads)), file=sys.stderr)
         return arrived, box, reads, presses
 
     def assertAnsweredAllAlong(self, samples, what):
@@ -112,9 +138,10 @@ class NetworkPrint(unittest.TestCase):
                              "%s late %d times of %d: %s" % (what, len(late), len(samples), late))
         self.assertLess(max(samples), NEVER_LATER, what)
 
-    def check_printed(self, forwarding):
-        arrived, box, reads, presses = self.print_over(forwarding)
+    def check_printed(self, forwarding, **path):
+        arrived, box, reads, presses = self.print_over(forwarding, **path)
         self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
         self.assertAnsweredAllAlong(reads, "the screen reader's read")
         self.assertAnsweredAllAlong(presses, "the key")
 
@@ -139,6 +166,27 @@ class NetworkPrint(unittest.TestCase):
 
     def test_latency_of_300_ms(self):
         self.check_printed(["--latency", "0.3"])
+
+    def test_buffering_forwarder_at_2000_bytes_a_second(self):
+        # The forwarder takes the whole document at once and the program's
+        # connection stays still while it crawls on, for longer than the
+        # program's patience: the scheduler, asked, tells that it takes it in.
+        self.check_printed(["--up-rate", "2000", "--buffer"])
+
+    def test_ssh_tunnel(self):
+        # At 2000 bytes a second past the tunnel where the kernel shapes the
+        # link (in-netns.sh none, as root), else at the loopback's speed.
+        # The tunnel takes the whole document at once, and carries every
+        # connection through it in one stream: a look at the job waits behind
+        # the document, and the program may only say, once its patience is
+        # over, that the job is the print service's, before it prints.
+        shaped = bool(os.environ.get("PRAVOLIN_OWN_NETWORK"))
+        arrived, box, reads, presses = self.print_over(None, tunnel=True)
+        self.assertEqual(len(arrived), 1)
+        self.assertIn(box, [None, [UNANSWERED]] if shaped else [None])
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.assertAnsweredAllAlong(reads, "the screen reader's read")
+        self.assertAnsweredAllAlong(presses, "the key")
 
     def test_stopped_scheduler(self):
         arrived, box, reads, presses = self.print_over([], stopped=True)
