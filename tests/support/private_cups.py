@@ -50,7 +50,7 @@ class PrivateCups:
             self.port = free_port()
             with open(os.path.join(f, "etc/cupsd.conf"), "w") as out:
                 out.write(f"Listen {self.socket}\nListen 127.0.0.1:{self.port}\nLogLevel debug\nBrowsing No\n"
-                          "WebInterface No\nDefaultAuthType None\nServerAlias *\n"
+                          "WebInterface No\nDefaultAuthType %s\nServerAlias *\n" % ("Basic" if basic_login else "None") +
                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                           "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
                           + ("  <Limit Create-Job Print-Job Print-URI Send-Document Send-URI Validate-Job>\n"
