@@ -53,7 +53,7 @@ TUNNEL_RATE = "16kbit"
 class PrintPath(unittest.TestCase):
     """Prints the window over one path and reports what happened."""
 
-    def print_over(self, forwarding=(), stopped=False, tunnel=False, answer_login=None, watch=90):
+    def print_over(self, forwarding=(), stopped=False, tunnel=False, answer_login=None, watch=90, local=False):
         """Prints the window through the path; answer_login(cups, app)
         answers the login boxes, with the scheduler taking jobs only after a
         login. The window is watched until a box shows or the job has
@@ -81,7 +81,7 @@ class PrintPath(unittest.TestCase):
             self.addCleanup(forwarder.wait)
             self.addCleanup(forwarder.terminate)
             port = int(forwarder.stdout.readline())
-        env = dict(cups.env, CUPS_SERVER="127.0.0.1:%d" % port, LC_ALL="C.UTF-8")
+        env = dict(cups.env, CUPS_SERVER=cups.socket if local else "127.0.0.1:%d" % port, LC_ALL="C.UTF-8")
         process = xwindow.start(cases.options.program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env)
         self.addCleanup(xwindow.end, process)
         window = xwindow.find_window(process)
@@ -330,6 +330,14 @@ class LoginPrint(PrintPath):
         self.assertEqual([seen["text"] for seen in self.seen], [[ASKED], [REFUSED]])
         self.assertNowhere(self.password)
         self.assertNowhere(wrong)
+
+    def test_local_socket_knows_who_prints(self):
+        # Over the scheduler's own socket the system tells it who prints: no box.
+        arrived, box, _, _ = self.print_over(None, local=True, answer_login=lambda *_: None)
+        self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.assertEqual(self.seen, [])
+        self.assertTrue(xwindow.gone(LOGIN_CAPTION))
 
     def test_escape(self):
         # Nothing shows in the few seconds after Escape, and nothing is left.
