@@ -47,18 +47,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -75,9 +71,9 @@ constexpr std::size_t DocumentPiece = 16384;
 // How many times the user is asked who prints in one print, a refused
 // answer asking again; libcups alone would ask without end.
 constexpr int LoginAttempts = 3;
-// The job's state is asked for once the connection has been still for this
-// share of the program's patience, and again as often while it stays still:
-// a few looks before the program gives up.
+// The job's state is asked for once libcups has waited on the document's
+// connection for this share of the program's patience with nothing moving,
+// and again each time after that: a few looks before the program gives up.
 constexpr int LooksPerPatience = 5;
 // With the whole document on its way, a job the scheduler goes on taking in
 // counts as a sign of life for this many patiences since anything last
@@ -103,117 +99,12 @@ int Unsent(int fd) {
 // A password callback that never answers: a look at the job asks nobody.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// While a document goes up: looks at the scheduler, on a connection of its
-// own, whenever the document's connection stays still, and tells the program
-// when the scheduler shows the job taking its document in.
-class TJobWatch {
-public:
-  TJobWatch(const TCupsLibrary& cups, int channel, int connection, std::string printerUri, int jobId,
-            int patienceMs, const std::atomic<bool>& written)
-      : Cups(cups), Channel(channel), Connection(connection), PrinterUri(std::move(printerUri)), JobId(jobId),
-        Quiet(std::max(50, patienceMs / LooksPerPatience)),
-        Intake(std::chrono::milliseconds(static_cast<long long>(patienceMs) * PatiencesOfIntake)), Written(written),
-        Thread([this] { Run(); }) {}
-  ~TJobWatch() {
-    {
-      std::lock_guard<std::mutex> lock(Lock);
-      Stopping = true;
-    }
-    Woken.notify_all();
-    Thread.join();
-    close(Connection);
-  }
-  TJobWatch(const TJobWatch&) = delete;
-  TJobWatch& operator=(const TJobWatch&) = delete;
-
-private:
-  using TClock = std::chrono::steady_clock;
-  struct TJobState {
-    int State = 0;
-    int KOctets = -1;
-    std::string Reasons;
-    bool operator==(const TJobState&) const = default;
-  };
-
-  void Run() {
-    Cups.cupsSetPasswordCB2(NoPassword, nullptr);
-    const auto step = std::min(Quiet, std::chrono::milliseconds(250));
-    auto carried = Unsent(Connection);
-    auto still = TClock::now();  // since the connection last moved
-    auto changed = still;        // since anything last changed
-    std::optional<TJobState> last;
-    while (Sleep(step)) {
-      const auto now = TClock::now();
-      if (const auto seen = Unsent(Connection); seen != carried) {
-        carried = seen;
-        still = changed = now;
-        continue;
-      }
-      if (now - still < Quiet) continue;
-      still = now;
-      const std::optional<TJobState> state = Look();
-      if (!state) continue;
-      if (state != last) changed = now;
-      const bool gone = state->State == IPP_JSTATE_CANCELED || state->State == IPP_JSTATE_ABORTED;
-      const bool onItsWay = Written && Unsent(Connection) == 0;
-      if (!gone && (state != last || (onItsWay && now - changed < Intake)))
-        SendPrintMessage(Channel, {{"alive"}});
-      last = state;
-    }
-    if (Http) Cups.httpClose(Http);
-  }
-
-  // Waits for the step or the end; false at the end.
-  bool Sleep(std::chrono::milliseconds step) {
-    std::unique_lock<std::mutex> lock(Lock);
-    return !Woken.wait_for(lock, step, [this] { return Stopping; });
-  }
-
-  // The job as the scheduler reports it, or nothing when it does not answer
-  // within a look's time.
-  std::optional<TJobState> Look() {
-    if (!Http) {
-      Http = Cups.httpConnect2(Cups.cupsServer(), Cups.ippPort(), nullptr, AF_UNSPEC, Cups.cupsEncryption(), 1,
-                               static_cast<int>(Quiet.count()), nullptr);
-      if (!Http) return std::nullopt;
-      Cups.httpSetTimeout(Http, std::chrono::duration<double>(Quiet).count(), nullptr, nullptr);
-    }
-    ipp_t* request = Cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    Cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri.c_str());
-    Cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
-    Cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups.cupsUser());
-    ipp_t* answer = Cups.cupsDoRequest(Http, request, "/");
-    if (!answer || Refused(Cups.ippGetStatusCode(answer))) {
-      if (answer) Cups.ippDelete(answer);
-      // The next look starts on a new connection.
-      Cups.httpClose(Http);
-      Http = nullptr;
-      return std::nullopt;
-    }
-    TJobState state;
-    if (ipp_attribute_t* found = Cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
-      state.State = Cups.ippGetInteger(found, 0);
-    if (ipp_attribute_t* found = Cups.ippFindAttribute(answer, "job-k-octets", IPP_TAG_INTEGER))
-      state.KOctets = Cups.ippGetInteger(found, 0);
-    if (ipp_attribute_t* found = Cups.ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD))
-      if (const char* reason = Cups.ippGetString(found, 0, nullptr)) state.Reasons = reason;
-    Cups.ippDelete(answer);
-    return state;
-  }
-
-  const TCupsLibrary& Cups;
-  int Channel;
-  int Connection;  // a descriptor of the document's connection, this watch's own
-  std::string PrinterUri;
-  int JobId;
-  std::chrono::milliseconds Quiet;
-  std::chrono::milliseconds Intake;
-  const std::atomic<bool>& Written;
-  http_t* Http = nullptr;
-  std::mutex Lock;
-  std::condition_variable Woken;
-  bool Stopping = false;
-  std::thread Thread;  // last: it starts once everything above is set
+// What the scheduler tells of a job.
+struct TJobState {
+  int State = 0;
+  int KOctets = -1;
+  std::string Reasons;
+  bool operator==(const TJobState&) const = default;
 };
 
 // What went wrong, as the program tells it (Printer.cpp reads these).
@@ -306,14 +197,18 @@ private:
   const TCupsLibrary& Cups() {
     if (!FCups) {
       FCups = LoadCupsLibrary(CupsFile);
-      // The scheduler asking who prints asks the user, through the program.
-      FCups->cupsSetPasswordCB2(
-          [](const char*, http_t* http, const char*, const char*, void* self) {
-            return static_cast<TPrintProcess*>(self)->Login(http);
-          },
-          this);
+      AnswerLogins();
     }
     return *FCups;
+  }
+
+  // The scheduler asking who prints asks the user, through the program.
+  void AnswerLogins() {
+    FCups->cupsSetPasswordCB2(
+        [](const char*, http_t* http, const char*, const char*, void* self) {
+          return static_cast<TPrintProcess*>(self)->Login(http);
+        },
+        this);
   }
 
   // libcups's question for the password of the connection http: the answer
@@ -382,6 +277,8 @@ private:
     }
     Link = nullptr;
     AnsweredFor = nullptr;
+    if (Look) FCups->httpClose(Look);
+    Look = nullptr;
   }
 
   std::vector<std::string> Select() {
@@ -512,10 +409,16 @@ private:
         HTTP_STATUS_CONTINUE)
       abandon(Failure(http));
     Relink();
-    std::atomic<bool> written = false;
-    std::optional<TJobWatch> watch;
-    watch.emplace(cups, Channel, fcntl(cups.httpGetFd(http), F_DUPFD_CLOEXEC, 0), PrinterUri(), JobId, patienceMs,
-                  written);
+    // While libcups waits on the connection with nothing moving, it calls
+    // back, and the job is looked at meanwhile.
+    Written = false;
+    Quiet = std::chrono::milliseconds(std::max(50, patienceMs / LooksPerPatience));
+    Intake = Quiet * LooksPerPatience * PatiencesOfIntake;
+    LastState.reset();
+    LastUnsent = -1;
+    Changed = std::chrono::steady_clock::now();
+    cups.httpSetTimeout(http, std::chrono::duration<double>(Quiet).count(),
+                        [](http_t*, void* self) { return static_cast<TPrintProcess*>(self)->LookAtTheJob(); }, this);
     std::vector<char> piece(DocumentPiece);
     for (off_t at = 0;;) {
       const ssize_t read = pread(document, piece.data(), piece.size(), at);
@@ -529,13 +432,13 @@ private:
     // The end of the document, so that all of it is in the connection
     // before the wait for the answer.
     if (cups.httpWrite2(http, "", 0) < 0) abandon(Failure(http));
-    written = true;
+    Written = true;
     SendPrintMessage(Channel, {{"written"}});
     // The scheduler's answer to the document, read here rather than through
     // cupsFinishDestDocument: that one reports the last error libcups saw, so
     // a connection closed without any answer would pass for success.
     ipp_t* answer = cups.cupsGetResponse(http, "/");
-    watch.reset();
+    cups.httpSetTimeout(http, LibcupsTimeout, nullptr, nullptr);
     if (!answer) {
       const int error = cups.httpError(http);
       Disconnect();
@@ -545,6 +448,63 @@ private:
     cups.ippDelete(answer);
     if (Refused(status)) throw RefusalFailure(cups);
     return {"printed"};
+  }
+
+  // libcups has waited a while on the document's connection with nothing
+  // moving: the scheduler, asked on a connection of its own, tells how the
+  // job stands, and the program hears of it when the job has moved on, or
+  // when it goes on taking in a document that left whole. The wait goes on
+  // either way (1): the program judges the silence.
+  int LookAtTheJob() {
+    const auto now = std::chrono::steady_clock::now();
+    const int unsent = Unsent(FCups->httpGetFd(Link));
+    if (unsent != LastUnsent) Changed = now;
+    LastUnsent = unsent;
+    // Nobody is asked who prints for a look.
+    FCups->cupsSetPasswordCB2(NoPassword, nullptr);
+    const std::optional<TJobState> state = JobState();
+    AnswerLogins();
+    if (!state) return 1;
+    const bool moved = LastState && state != LastState;
+    if (moved) Changed = now;
+    LastState = state;
+    const bool gone = state->State == IPP_JSTATE_CANCELED || state->State == IPP_JSTATE_ABORTED;
+    const bool onItsWay = Written && unsent == 0;
+    if (!gone && (moved || (onItsWay && now - Changed < Intake))) SendPrintMessage(Channel, {{"alive"}});
+    return 1;
+  }
+
+  // The job as the scheduler reports it, or nothing when it does not answer
+  // within a look's time.
+  std::optional<TJobState> JobState() {
+    const TCupsLibrary& cups = *FCups;
+    if (!Look) {
+      Look = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                               static_cast<int>(Quiet.count()), nullptr);
+      if (!Look) return std::nullopt;
+      cups.httpSetTimeout(Look, std::chrono::duration<double>(Quiet).count(), nullptr, nullptr);
+    }
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* answer = cups.cupsDoRequest(Look, request, "/");
+    if (!answer || Refused(cups.ippGetStatusCode(answer))) {
+      if (answer) cups.ippDelete(answer);
+      // The next look starts on a new connection.
+      cups.httpClose(Look);
+      Look = nullptr;
+      return std::nullopt;
+    }
+    TJobState state;
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+      state.State = cups.ippGetInteger(found, 0);
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-k-octets", IPP_TAG_INTEGER))
+      state.KOctets = cups.ippGetInteger(found, 0);
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD))
+      if (const char* reason = cups.ippGetString(found, 0, nullptr)) state.Reasons = reason;
+    cups.ippDelete(answer);
+    return state;
   }
 
   std::string PrinterUri() const {
@@ -610,6 +570,14 @@ private:
   std::unique_ptr<const TCupsLibrary> FCups;
   http_t* Link = nullptr;
   ino_t LinkSocket = 0;  // the socket of Link the program watches
+  // The looks at the job while its document goes up.
+  http_t* Look = nullptr;
+  bool Written = false;  // the whole document is in the connection
+  std::chrono::milliseconds Quiet{0};
+  std::chrono::milliseconds Intake{0};
+  std::optional<TJobState> LastState;
+  int LastUnsent = -1;
+  std::chrono::steady_clock::time_point Changed;  // when anything last moved
   // Who prints, as the user said in this print.
   std::array<char, 256> Password{};
   bool HasPassword = false;

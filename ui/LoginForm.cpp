@@ -78,8 +78,6 @@ TLoginForm::TLoginForm(const QString& where, bool again, QWidget* parent) : QDia
   setFixedSize(ClientSize + QSize(0, grown));
   UserLabel->setBuddy(EditUser);
   PasswordLabel->setBuddy(EditPassword);
-  UserLabel->setAccessibleName(QString());
-  PasswordLabel->setAccessibleName(QString());
   setAccessibleName(windowTitle());
   setAccessibleDescription(text);
 }

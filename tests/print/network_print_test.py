@@ -127,12 +127,12 @@ class PrintPath(unittest.TestCase):
                              "the key in " + FIELD)
             presses.append(time.monotonic() - pressed)
         ended = time.monotonic() - started
-        arrived = cups.arrived()
         if not stopped:
             # A job the scheduler still takes in ends before the test does.
             xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 60,
                              "the jobs' end at the scheduler")
         self.states = cups.states() if not stopped else {}
+        arrived = cups.arrived()
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each)" % (
             self._testMethodName, ended, self.states, arrived, box, 1000 * max(reads or [0]),
             1000 * max(presses or [0]), len(reads)), file=sys.stderr)
