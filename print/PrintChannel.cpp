@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,11 @@ constexpr std::size_t LargestMessage = 1 << 18;
 const std::string& TPrintMessage::At(std::size_t index) const {
   static const std::string none;
   return index < Texts.size() ? Texts[index] : none;
+}
+
+void TPrintMessage::Wipe() {
+  for (std::string& text : Texts) explicit_bzero(text.data(), text.size());
+  Texts.clear();
 }
 
 int TPrintMessage::IntegerAt(std::size_t index) const { return std::atoi(At(index).c_str()); }
@@ -43,7 +49,10 @@ int SendPrintMessage(int channel, const TPrintMessage& message) {
   do {
     sent = sendmsg(channel, &header, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
-  return sent < 0 ? errno : 0;
+  const int error = sent < 0 ? errno : 0;
+  // A message may carry a password: no copy of it stays behind.
+  explicit_bzero(packet.data(), packet.size());
+  return error;
 }
 
 TReceived ReceivePrintMessage(int channel, TPrintMessage& message, bool wait) {
@@ -68,12 +77,16 @@ TReceived ReceivePrintMessage(int channel, TPrintMessage& message, bool wait) {
     message.Fd = -1;
     return TReceived::Closed;
   }
-  packet.resize(static_cast<std::size_t>(received));
-  for (std::size_t start = 0; start < packet.size();) {
+  const std::size_t size = static_cast<std::size_t>(received);
+  // Room for every text at once: a text moved along as the list grew would
+  // leave a copy of itself behind.
+  message.Texts.reserve(static_cast<std::size_t>(std::count(packet.begin(), packet.begin() + received, '\0')));
+  for (std::size_t start = 0; start < size;) {
     const std::size_t end = packet.find('\0', start);
-    if (end == std::string::npos) break;
-    message.Texts.push_back(packet.substr(start, end - start));
+    if (end == std::string::npos || end >= size) break;
+    message.Texts.emplace_back(packet, start, end - start);
     start = end + 1;
   }
+  explicit_bzero(packet.data(), size);
   return TReceived::Message;
 }

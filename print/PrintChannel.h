@@ -17,9 +17,12 @@ struct TPrintMessage {
 
   const std::string& At(std::size_t index) const;
   int IntegerAt(std::size_t index) const;
+  // Overwrites every text (a password among them) before it goes.
+  void Wipe();
 };
 
-// Sends one message. Returns 0, or the system's error number.
+// Sends one message, wiping its packet afterwards. Returns 0, or the
+// system's error number.
 int SendPrintMessage(int channel, const TPrintMessage& message);
 
 enum class TReceived { Message, Nothing, Closed };

@@ -6,28 +6,49 @@
 // reads its answers as they come, with its window answering all along, and
 // ends it when the scheduler has said nothing for the program's patience.
 // Each connection it opens to the scheduler goes to the program too, which
-// watches from it what comes back and what goes out.
+// watches from it what comes back and what goes out. While a document goes
+// up and nothing moves on that connection, a second connection asks the
+// scheduler how the job stands, and what it tells goes to the program as a
+// sign of life: a forwarder between the two (an SSH tunnel, a proxy) may
+// take the whole document at once and pass it on slowly.
 //
 // Requests and their answers, or "failed" with what went wrong:
 //   select                      -> selected NAME INSTANCE? (OPTION VALUE)...
 //   start NAME INSTANCE? (OPTION VALUE)...
 //                               -> started JOB DPI-X DPI-Y (media: WIDTH LENGTH
 //                                  LEFT BOTTOM RIGHT TOP, in 1/100 mm, or none)
-//   print, with the document    -> printed
+//   print PATIENCE, with the document
+//                               -> printed
 //   cancel                      -> cancelled
-// where INSTANCE? is "-" for none, else "=" and the instance's name.
+// where INSTANCE? is "-" for none, else "=" and the instance's name, and
+// PATIENCE the program's, in milliseconds. Meanwhile it tells the program:
+//   link, with a connection     a new connection to the scheduler
+//   written                     the whole document is in the connection
+//   alive                       the scheduler holds the job and takes it in
+//   login WHERE USER again?     the scheduler asks who prints; answered with
+//                               "credentials USER PASSWORD" or "declined"
+// A password lives in this process for the length of one print; the program
+// ends the process once that print is over.
 // usage: pravolin-print LIBCUPS PROGRAM-PID, its channel at descriptor 3.
 #include "print/CupsLibrary.h"
 #include "print/EPrinter.h"
 #include "print/PrintChannel.h"
 
+#include <linux/sockios.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +68,44 @@ constexpr int ConnectTimeoutMs = 5000;
 constexpr double LibcupsTimeout = 24 * 3600.0;
 // Size of the pieces the document goes up in.
 constexpr std::size_t DocumentPiece = 16384;
+// How many times the user is asked who prints in one print, a refused
+// answer asking again; libcups alone would ask without end.
+constexpr int LoginAttempts = 3;
+// The job's state is asked for once libcups has waited on the document's
+// connection for this share of the program's patience with nothing moving,
+// and again each time after that: a few looks before the program gives up.
+constexpr int LooksPerPatience = 5;
+// With the whole document on its way, a job the scheduler goes on taking in
+// counts as a sign of life for this many patiences since anything last
+// changed: by then the scheduler itself has given up a request that brought
+// nothing (cupsd's Timeout, 300 s by default).
+constexpr int PatiencesOfIntake = 10;
+
+bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+// The socket a connection stands on, whatever descriptor it has.
+ino_t SocketOf(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 ? status.st_ino : 0;
+}
+
+// Bytes the connection holds that the other end has not taken yet: they
+// change as the document goes out and as the other end takes it in.
+int Unsent(int fd) {
+  int queued = 0;
+  return ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+// A password callback that never answers: a look at the job asks nobody.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// What the scheduler tells of a job.
+struct TJobState {
+  int State = 0;
+  int KOctets = -1;
+  std::string Reasons;
+  bool operator==(const TJobState&) const = default;
+};
 
 // What went wrong, as the program tells it (Printer.cpp reads these).
 struct TFailure {
@@ -56,8 +115,6 @@ struct TFailure {
 TFailure SystemFailure(int code) { return {{"failed", "system", std::to_string(code)}}; }
 
 TFailure RefusalFailure(const TCupsLibrary& cups) { return {{"failed", "refused", cups.cupsLastErrorString()}}; }
-
-bool Refused(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
 int ConnectError(const TCupsLibrary& cups, http_addr_t& address) {
   const int fd = socket(cups.httpAddrFamily(&address), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -94,10 +151,14 @@ int SchedulerConnectError(const TCupsLibrary& cups) {
 
 class TPrintProcess {
 public:
-  TPrintProcess(int channel, std::string cupsFile) : Channel(channel), CupsFile(std::move(cupsFile)) {}
+  TPrintProcess(int channel, std::string cupsFile) : Channel(channel), CupsFile(std::move(cupsFile)) {
+    // Kept out of the swap where the system allows it.
+    mlock(Password.data(), Password.size());
+  }
   ~TPrintProcess() {
     Disconnect();
     if (FCups) DropJob();
+    explicit_bzero(Password.data(), Password.size());
   }
   TPrintProcess(const TPrintProcess&) = delete;
   TPrintProcess& operator=(const TPrintProcess&) = delete;
@@ -111,7 +172,8 @@ public:
       // The connection may stand in the middle of a request: the next
       // exchange starts on a new one.
       Disconnect();
-      answer.Texts = failure.Texts;
+      // The user would not say who prints: whatever failed after that says nothing more.
+      answer.Texts = Declined ? std::vector<std::string>{"failed", "declined"} : failure.Texts;
     } catch (const Exception& error) {
       Disconnect();
       answer.Texts = {"failed", "message", error.Message()};
@@ -124,7 +186,7 @@ private:
     const std::string& kind = request.At(0);
     if (kind == "select") return Select();
     if (kind == "start") return Start(request);
-    if (kind == "print") return Print(request.Fd);
+    if (kind == "print") return Print(request.Fd, request.IntegerAt(1));
     if (kind == "cancel") {
       Cancel();
       return {"cancelled"};
@@ -133,8 +195,51 @@ private:
   }
 
   const TCupsLibrary& Cups() {
-    if (!FCups) FCups = LoadCupsLibrary(CupsFile);
+    if (!FCups) {
+      FCups = LoadCupsLibrary(CupsFile);
+      AnswerLogins();
+    }
     return *FCups;
+  }
+
+  // The scheduler asking who prints asks the user, through the program.
+  void AnswerLogins() {
+    FCups->cupsSetPasswordCB2(
+        [](const char*, http_t* http, const char*, const char*, void* self) {
+          return static_cast<TPrintProcess*>(self)->Login(http);
+        },
+        this);
+  }
+
+  // libcups's question for the password of the connection http: the answer
+  // the user gave in this print, else the user's own answer to the program's
+  // box. A connection that asks again was refused what it was given.
+  const char* Login(http_t* http) {
+    const TCupsLibrary& cups = *FCups;
+    const bool refused = http == AnsweredFor;
+    if (Declined) return nullptr;
+    if (!refused && HasPassword) {
+      AnsweredFor = http;
+      return Password.data();
+    }
+    if (Asked >= LoginAttempts) return nullptr;
+    ++Asked;
+    const std::string where = Name.empty() ? std::string(cups.cupsServer()) : Name;
+    SendPrintMessage(Channel, {{"login", where, cups.cupsUser(), refused ? "again" : ""}});
+    TPrintMessage answer;
+    if (ReceivePrintMessage(Channel, answer, true) != TReceived::Message || answer.At(0) != "credentials" ||
+        answer.At(1).empty() || answer.At(2).size() >= Password.size()) {
+      answer.Wipe();
+      Declined = true;
+      return nullptr;
+    }
+    cups.cupsSetUser(answer.At(1).c_str());
+    explicit_bzero(Password.data(), Password.size());
+    answer.At(2).copy(Password.data(), Password.size() - 1);
+    HasPassword = true;
+    answer.Wipe();
+    AnsweredFor = http;
+    return Password.data();
   }
 
   http_t* Http() {
@@ -147,15 +252,33 @@ private:
       throw SystemFailure(error != 0 ? error : EHOSTUNREACH);
     }
     cups.httpSetTimeout(Link, LibcupsTimeout, nullptr, nullptr);
-    // The program watches this connection for signs of life.
-    TPrintMessage link{{"link"}, cups.httpGetFd(Link)};
-    SendPrintMessage(Channel, link);
+    LinkSocket = 0;
+    Relink();
     return Link;
   }
 
+  // The program watches the connection for signs of life, on whatever
+  // socket it stands: libcups connects again after the scheduler asked who
+  // prints.
+  void Relink() {
+    if (!Link) return;
+    const int fd = FCups->httpGetFd(Link);
+    const ino_t socket = SocketOf(fd);
+    if (socket == LinkSocket) return;
+    LinkSocket = socket;
+    SendPrintMessage(Channel, {{"link"}, fd});
+  }
+
   void Disconnect() {
-    if (Link) FCups->httpClose(Link);
+    if (Link) {
+      // libcups's copy of the login, encoded, goes before the connection does.
+      if (char* login = FCups->httpGetAuthString(Link)) explicit_bzero(login, std::strlen(login));
+      FCups->httpClose(Link);
+    }
     Link = nullptr;
+    AnsweredFor = nullptr;
+    if (Look) FCups->httpClose(Look);
+    Look = nullptr;
   }
 
   std::vector<std::string> Select() {
@@ -163,6 +286,7 @@ private:
     // cupsGetNamedDest answers only with a destination CUPS lists, so a
     // default that names a missing printer comes back as "not found" too.
     cups_dest_t* found = cups.cupsGetNamedDest(Http(), nullptr, nullptr);
+    Relink();
     if (!found) {
       const ipp_status_t status = cups.cupsLastError();
       const std::string text = cups.cupsLastErrorString();
@@ -207,6 +331,7 @@ private:
     const TCupsLibrary& cups = *FCups;
     http_t* http = Http();
     Info = cups.cupsCopyDestInfo(http, &Dest);
+    Relink();
     if (!Info) {
       // Over a failing link, the failure itself; else a destination the
       // scheduler no longer lists.
@@ -230,8 +355,9 @@ private:
     std::vector<std::string> answer{"started", "", std::to_string(dpiX), std::to_string(dpiY)};
     for (const std::string& measure : Medium(http)) answer.push_back(measure);
 
-    if (Refused(cups.cupsCreateDestJob(http, &Dest, Info, &JobId, "", Dest.num_options, Dest.options)))
-      throw RefusalFailure(cups);
+    const ipp_status_t created = cups.cupsCreateDestJob(http, &Dest, Info, &JobId, "", Dest.num_options, Dest.options);
+    Relink();
+    if (Refused(created)) throw RefusalFailure(cups);
     answer[1] = std::to_string(JobId);
     return answer;
   }
@@ -263,7 +389,7 @@ private:
             std::to_string(size.bottom), std::to_string(size.right), std::to_string(size.top)};
   }
 
-  std::vector<std::string> Print(int document) {
+  std::vector<std::string> Print(int document, int patienceMs) {
     const TCupsLibrary& cups = *FCups;
     struct Closer {
       int Fd;
@@ -282,6 +408,17 @@ private:
     if (cups.cupsStartDestDocument(http, &Dest, Info, JobId, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
         HTTP_STATUS_CONTINUE)
       abandon(Failure(http));
+    Relink();
+    // While libcups waits on the connection with nothing moving, it calls
+    // back, and the job is looked at meanwhile.
+    Written = false;
+    Quiet = std::chrono::milliseconds(std::max(50, patienceMs / LooksPerPatience));
+    Intake = Quiet * LooksPerPatience * PatiencesOfIntake;
+    LastState.reset();
+    LastUnsent = -1;
+    Changed = std::chrono::steady_clock::now();
+    cups.httpSetTimeout(http, std::chrono::duration<double>(Quiet).count(),
+                        [](http_t*, void* self) { return static_cast<TPrintProcess*>(self)->LookAtTheJob(); }, this);
     std::vector<char> piece(DocumentPiece);
     for (off_t at = 0;;) {
       const ssize_t read = pread(document, piece.data(), piece.size(), at);
@@ -292,10 +429,16 @@ private:
         abandon(Failure(http));
       at += read;
     }
+    // The end of the document, so that all of it is in the connection
+    // before the wait for the answer.
+    if (cups.httpWrite2(http, "", 0) < 0) abandon(Failure(http));
+    Written = true;
+    SendPrintMessage(Channel, {{"written"}});
     // The scheduler's answer to the document, read here rather than through
     // cupsFinishDestDocument: that one reports the last error libcups saw, so
     // a connection closed without any answer would pass for success.
     ipp_t* answer = cups.cupsGetResponse(http, "/");
+    cups.httpSetTimeout(http, LibcupsTimeout, nullptr, nullptr);
     if (!answer) {
       const int error = cups.httpError(http);
       Disconnect();
@@ -305,6 +448,68 @@ private:
     cups.ippDelete(answer);
     if (Refused(status)) throw RefusalFailure(cups);
     return {"printed"};
+  }
+
+  // libcups has waited a while on the document's connection with nothing
+  // moving: the scheduler, asked on a connection of its own, tells how the
+  // job stands, and the program hears of it when the job has moved on, or
+  // when it goes on taking in a document that left whole. The wait goes on
+  // either way (1): the program judges the silence.
+  int LookAtTheJob() {
+    const auto now = std::chrono::steady_clock::now();
+    const int unsent = Unsent(FCups->httpGetFd(Link));
+    if (unsent != LastUnsent) Changed = now;
+    LastUnsent = unsent;
+    // Nobody is asked who prints for a look.
+    FCups->cupsSetPasswordCB2(NoPassword, nullptr);
+    const std::optional<TJobState> state = JobState();
+    AnswerLogins();
+    if (!state) return 1;
+    const bool moved = LastState && state != LastState;
+    if (moved) Changed = now;
+    LastState = state;
+    const bool gone = state->State == IPP_JSTATE_CANCELED || state->State == IPP_JSTATE_ABORTED;
+    const bool onItsWay = Written && unsent == 0;
+    if (!gone && (moved || (onItsWay && now - Changed < Intake))) SendPrintMessage(Channel, {{"alive"}});
+    return 1;
+  }
+
+  // The job as the scheduler reports it, or nothing when it does not answer
+  // within a look's time.
+  std::optional<TJobState> JobState() {
+    const TCupsLibrary& cups = *FCups;
+    if (!Look) {
+      Look = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                               static_cast<int>(Quiet.count()), nullptr);
+      if (!Look) return std::nullopt;
+      cups.httpSetTimeout(Look, std::chrono::duration<double>(Quiet).count(), nullptr, nullptr);
+    }
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* answer = cups.cupsDoRequest(Look, request, "/");
+    if (!answer || Refused(cups.ippGetStatusCode(answer))) {
+      if (answer) cups.ippDelete(answer);
+      // The next look starts on a new connection.
+      cups.httpClose(Look);
+      Look = nullptr;
+      return std::nullopt;
+    }
+    TJobState state;
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+      state.State = cups.ippGetInteger(found, 0);
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-k-octets", IPP_TAG_INTEGER))
+      state.KOctets = cups.ippGetInteger(found, 0);
+    if (ipp_attribute_t* found = cups.ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD))
+      if (const char* reason = cups.ippGetString(found, 0, nullptr)) state.Reasons = reason;
+    cups.ippDelete(answer);
+    return state;
+  }
+
+  std::string PrinterUri() const {
+    const char* printer = FCups->cupsGetOption("printer-uri-supported", Dest.num_options, Dest.options);
+    return printer ? printer : "";
   }
 
   // The system's error that broke the last exchange, or 0 when the
@@ -328,8 +533,7 @@ private:
     const TCupsLibrary& cups = *FCups;
     http_t* http = Http();
     ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const char* printer = cups.cupsGetOption("printer-uri-supported", Dest.num_options, Dest.options);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printer ? printer : "");
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
     cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
     ipp_t* answer = cups.cupsDoRequest(http, request, "/");
@@ -365,6 +569,21 @@ private:
   std::string CupsFile;
   std::unique_ptr<const TCupsLibrary> FCups;
   http_t* Link = nullptr;
+  ino_t LinkSocket = 0;  // the socket of Link the program watches
+  // The looks at the job while its document goes up.
+  http_t* Look = nullptr;
+  bool Written = false;  // the whole document is in the connection
+  std::chrono::milliseconds Quiet{0};
+  std::chrono::milliseconds Intake{0};
+  std::optional<TJobState> LastState;
+  int LastUnsent = -1;
+  std::chrono::steady_clock::time_point Changed;  // when anything last moved
+  // Who prints, as the user said in this print.
+  std::array<char, 256> Password{};
+  bool HasPassword = false;
+  http_t* AnsweredFor = nullptr;  // the connection given the password last
+  int Asked = 0;
+  bool Declined = false;
   std::string Name;
   std::optional<std::string> Instance;
   cups_dest_t Dest{};
@@ -377,6 +596,9 @@ private:
 int main(int argc, char** argv) {
   // Gone with the program, even when libcups waits.
   if (argc != 3 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != std::atoi(argv[2])) return 2;
+  // No core file and no other process of the user's reads its memory: it
+  // may hold a password.
+  prctl(PR_SET_DUMPABLE, 0);
   signal(SIGPIPE, SIG_IGN);
   TPrintProcess process(PrintChannelFd, argv[1]);
   for (;;) {

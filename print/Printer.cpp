@@ -134,15 +134,29 @@ public:
   TProcess(const TProcess&) = delete;
   TProcess& operator=(const TProcess&) = delete;
 
-  int Send(const TPrintMessage& request) { return SendPrintMessage(Channel, request); }
+  int Send(const TPrintMessage& request) {
+    Written = false;
+    return SendPrintMessage(Channel, request);
+  }
+
+  // Whether a password was given during this process's life.
+  bool LoggedIn() const { return FLoggedIn; }
+  // Whether the whole document of the last request left for the scheduler:
+  // written into the connection, and taken from it at the other end.
+  bool HandedOver() const {
+    int queued = 0;
+    return Written && Link >= 0 && ioctl(Link, SIOCOUTQ, &queued) == 0 && queued == 0;
+  }
 
   enum class TWait { Answered, Silent, Ended };
   // Waits for the answer to the last request, handling the program's events
-  // meanwhile, for as long as the scheduler shows signs of life.
-  TWait Await(int patience, TPrintMessage& answer) {
+  // meanwhile, for as long as the scheduler shows signs of life. A question
+  // of who prints goes to login, and the time it takes is no silence.
+  TWait Await(int patience, const TLoginQuestion& login, TPrintMessage& answer) {
     QElapsedTimer silent;
     silent.start();
     std::optional<TWait> outcome;
+    bool asking = false;
     const auto readAll = [&] {
       for (;;) {
         TPrintMessage message;
@@ -159,6 +173,25 @@ public:
               silent.restart();
               continue;
             }
+            if (message.At(0) == "alive") {
+              silent.restart();
+              continue;
+            }
+            if (message.At(0) == "written") {
+              Written = true;
+              continue;
+            }
+            if (message.At(0) == "login") {
+              asking = true;
+              const int error = AnswerLogin(message, login);
+              asking = false;
+              silent.restart();
+              if (error != 0) {
+                outcome = TWait::Ended;
+                return;
+              }
+              continue;
+            }
             if (message.Fd >= 0) close(message.Fd);
             answer = std::move(message);
             outcome = TWait::Answered;
@@ -167,7 +200,7 @@ public:
       }
     };
     const auto look = [&] {
-      if (Moved())
+      if (asking || Moved())
         silent.restart();
       else if (silent.elapsed() >= patience)
         outcome = TWait::Silent;
@@ -186,7 +219,10 @@ public:
         loop.quit();
       };
       QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        // The login box runs an event loop of its own meanwhile.
+        readable.setEnabled(false);
         readAll();
+        readable.setEnabled(!outcome);
         endIfDone();
       });
       QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
@@ -208,6 +244,27 @@ public:
   }
 
 private:
+  // Asks who prints and sends the answer: the user's name and password, or
+  // "declined" when there is no one to ask or the user would not say.
+  int AnswerLogin(const TPrintMessage& question, const TLoginQuestion& login) {
+    FLoggedIn = true;
+    TLogin given;
+    given.User = question.At(2);
+    const bool answered = login && login(question.At(1), question.At(3) == "again", given);
+    TPrintMessage reply;
+    reply.Texts.reserve(3);
+    if (answered) {
+      reply.Texts.emplace_back("credentials");
+      reply.Texts.emplace_back(given.User);
+      reply.Texts.emplace_back(given.Password);
+    } else {
+      reply.Texts.emplace_back("declined");
+    }
+    const int error = SendPrintMessage(Channel, reply);
+    reply.Wipe();
+    return error;
+  }
+
   // Watches the print process's connection to the scheduler from now on.
   void Watch(int fd) {
     if (Link >= 0) close(Link);
@@ -245,7 +302,14 @@ private:
   std::uint64_t Received = 0;
   std::uint64_t Acked = 0;
   int Queued = -1;
+  bool Written = false;
+  bool FLoggedIn = false;
 };
+
+TLogin::~TLogin() {
+  explicit_bzero(User.data(), User.size());
+  explicit_bzero(Password.data(), Password.size());
+}
 
 void TPrinter::Destination::SetOption(const std::string& name, const std::string& value) {
   for (auto& option : Options)
@@ -283,16 +347,26 @@ TPrintMessage TPrinter::Ask(std::vector<std::string> request, int fd) {
     ~Busy() { Exchanging = Outer; }
   } busy{Exchanging, Exchanging};
   Exchanging = true;
+  // The last exchange of a print: a print process that was told a password
+  // goes with it.
+  const bool lastOfPrint = request.front() == "print" || request.front() == "cancel";
   TPrintMessage answer;
   const int error = Process->Send({std::move(request), fd});
-  const TProcess::TWait outcome = error != 0 ? TProcess::TWait::Ended : Process->Await(Patience, answer);
+  const TProcess::TWait outcome =
+      error != 0 ? TProcess::TWait::Ended : Process->Await(Patience, LoginQuestion, answer);
   if (outcome != TProcess::TWait::Answered) {
     // A silent scheduler holds the print process in libcups: it goes, and
-    // the next request starts another.
+    // the next request starts another. A document that left whole is the
+    // scheduler's to print, and stays there.
+    const bool handedOver = outcome == TProcess::TWait::Silent && Process->HandedOver();
     Process.reset();
+    if (handedOver) return {{"unanswered"}};
     throw outcome == TProcess::TWait::Silent ? SystemError(ETIMEDOUT) : EPrinter(ProcessEnded);
   }
-  if (answer.At(0) == "failed") throw Failure(answer);
+  const bool failed = answer.At(0) == "failed";
+  if (Process->LoggedIn() && (failed || lastOfPrint)) Process.reset();
+  if (failed && answer.At(1) == "declined") throw EPrintDeclined("Impression abandonn\xE9" "e");
+  if (failed) throw Failure(answer);
   return answer;
 }
 
@@ -360,8 +434,8 @@ void TPrinter::Cancel() {
   }
 }
 
-void TPrinter::FinishJob() {
-  if (!CurrentJob) return;
+THandOver TPrinter::FinishJob() {
+  if (!CurrentJob) return THandOver::Taken;
   // The job counts as running until the hand-over is over, so that a print
   // asked for meanwhile is refused; afterwards it is gone whatever happened.
   struct Idle {
@@ -389,7 +463,8 @@ void TPrinter::FinishJob() {
     }
     written += taken;
   }
-  Ask({"print"}, document);
+  const TPrintMessage answer = Ask({"print", std::to_string(Patience)}, document);
+  return answer.At(0) == "unanswered" ? THandOver::Unanswered : THandOver::Taken;
 }
 
 TPrinter& SharedPrinter() {

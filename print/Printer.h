@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,35 @@
 #include <vector>
 
 enum TPageOrientation { orPortrait = 0, orLandscape = 1 };
+
+// The user would not say who prints: the print ends, with nothing to tell.
+class EPrintDeclined : public EPrinter {
+public:
+  using EPrinter::EPrinter;
+  const char* ClassName() const noexcept override { return "EPrintDeclined"; }
+};
+
+// Who prints, as the user tells the scheduler that asks. Both texts are
+// overwritten when it goes.
+struct TLogin {
+  std::string User;  // UTF-8
+  std::string Password;
+  TLogin() = default;
+  TLogin(const TLogin&) = delete;
+  TLogin& operator=(const TLogin&) = delete;
+  ~TLogin();
+};
+
+// Asks the user who prints on `where` (the printer, or the print server
+// before a printer is known), the login offered in login.User; `again` after
+// a refused answer. True with login filled in, false when the user declines.
+using TLoginQuestion = std::function<bool(const std::string& where, bool again, TLogin& login)>;
+
+// How a job's hand-over ended.
+enum class THandOver {
+  Taken,       // the scheduler said it took the job
+  Unanswered,  // the whole document left, and the scheduler did not answer within the patience
+};
 
 // The drawing surface of the page of the running job. Its origin is the
 // top-left corner of the page's printable area; one unit is one printer dot
@@ -53,19 +83,25 @@ public:
   // scheduler and nothing going out to it before the print fails with the
   // system's time-out error.
   void SetPatience(int milliseconds) { Patience = milliseconds; }
+  // Who asks the user for a login when the scheduler asks who prints; with
+  // none, such a print is refused.
+  void SetLoginQuestion(TLoginQuestion question) { LoginQuestion = std::move(question); }
 
   // Selects CUPS's default destination at the first call of the run and stores
   // the orientation into the job settings for the next job. Throws EPrinter
   // when libcups cannot be loaded or the print process cannot be started;
-  // the next call tries again.
+  // the next call tries again. Each step that talks to the scheduler throws
+  // EPrintDeclined when the user would not say who prints.
   void SetPageOrientation(TPageOrientation orientation);
   // Opens a one-page job with an empty title on the selected printer.
   void StartJob();
   // Ends the page and hands the job to CUPS; the job no longer runs afterwards,
   // whether the hand-over succeeded or not. Returns once the scheduler has
-  // taken the job (or refused it) and every window opened meanwhile has
-  // closed again.
-  void FinishJob();
+  // taken the job (or refused it), or has gone silent for the patience with
+  // the whole document sent, and every window opened meanwhile has closed
+  // again. While the scheduler takes the document in, as it tells when
+  // asked, it is not silent. A job that left whole is never cancelled.
+  THandOver FinishJob();
   // True while an exchange with the scheduler is under way and from StartJob
   // to the end of FinishJob: a print asked for meanwhile fails.
   bool Printing() const { return Exchanging || CurrentJob != nullptr; }
@@ -90,6 +126,7 @@ private:
 
   std::string CupsFile;
   int Patience = 30000;
+  TLoginQuestion LoginQuestion;
   std::unique_ptr<TProcess> Process;
   std::optional<Destination> Selected;
   std::unique_ptr<Job> CurrentJob;

@@ -25,16 +25,18 @@ deb_packages=(
 # build, its metadata's validators, lintian), the icon set's checkers (the
 # scalable icon's renderer, the theme and its cache, a software centre's
 # catalog), and a Wayland compositor with XWayland and Qt's Wayland platform
-# for the program on Wayland, and the Orca screen reader with speech-dispatcher,
-# read in French.
+# for the program on Wayland, the Orca screen reader with speech-dispatcher,
+# read in French, and for printing through an SSH tunnel and to a print
+# server that asks who prints, sshd, ssh, ipptool and the tools that make a
+# test account.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils openbox
   # the common window managers besides openbox, for the program under each
   kwin-x11 kwin-style-breeze mutter xfwm4 metacity icewm fluxbox
-  cups-daemon cups-client cups-common poppler-utils
-  iproute2
+  cups-daemon cups-client cups-common cups-ipp-utils poppler-utils
+  iproute2 openssh-server openssh-client passwd
   desktop-file-utils at-spi2-core python3 python3-pyatspi dbus-daemon dbus-x11
   librsvg2-bin libxml2-utils hicolor-icon-theme gtk-update-icon-cache appstream-compose
   weston xwayland qt6-wayland

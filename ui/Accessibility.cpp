@@ -39,7 +39,8 @@ QList<int> ItemEdges(const QString& text, QAccessible::TextBoundaryType boundary
 }
 
 // A line edit read by screen readers: its value as the text, its items found
-// at once at every offset, and one run of attributes over the whole value.
+// at once at every offset, and one run of attributes over the whole value. A
+// password field gives its bullets, never the password.
 class TEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
   explicit TEditAccessible(TEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -50,7 +51,7 @@ public:
   }
 
   QString text(QAccessible::Text which) const override {
-    return which == QAccessible::Value ? Edit()->text() : QAccessibleWidget::text(which);
+    return which == QAccessible::Value ? Edit()->displayText() : QAccessibleWidget::text(which);
   }
 
   QAccessible::State state() const override {
@@ -58,6 +59,7 @@ public:
     state.editable = !Edit()->isReadOnly();
     state.readOnly = Edit()->isReadOnly();
     state.selectableText = true;
+    state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
     return state;
   }
 
@@ -80,8 +82,8 @@ public:
   int cursorPosition() const override { return Edit()->cursorPosition(); }
   void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
 
-  QString text(int start, int end) const override { return Edit()->text().mid(start, end - start); }
-  int characterCount() const override { return int(Edit()->text().size()); }
+  QString text(int start, int end) const override { return Edit()->displayText().mid(start, end - start); }
+  int characterCount() const override { return int(Edit()->displayText().size()); }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override {
     return Item(offset, boundary, TTextSide::At, start, end);
@@ -118,7 +120,7 @@ private:
   TEdit* Edit() const { return static_cast<TEdit*>(widget()); }
 
   QString Item(int offset, QAccessible::TextBoundaryType boundary, TTextSide side, int* start, int* end) const {
-    const QString value = Edit()->text();
+    const QString value = Edit()->displayText();
     const TTextSpan span = TextItem(value, offset, boundary, side);
     *start = span.Start;
     *end = span.End;

@@ -58,6 +58,7 @@ QWidget* MakeEdit(const TControlLook& look, QWidget* parent) {
   auto* edit = new TEdit(parent);
   edit->SetColor(look.Color);
   edit->setText(QString::fromUtf8(look.Text));
+  if (look.Hidden) edit->setEchoMode(QLineEdit::Password);
   edit->setAccessibleName(QString::fromUtf8(look.Role));
   edit->setGeometry(look.Place);
   return edit;

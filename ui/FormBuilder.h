@@ -100,6 +100,7 @@ struct TControlLook {
   bool Centred = false;
   int WrapWidth = 0;  // 0: one line
   bool Default = false;
+  bool Hidden = false;  // an edit that shows its text as bullets: a password
 };
 
 template <class TForm>

@@ -3,6 +3,7 @@
 // page of the default printer holding the window's client area at its screen
 // size in inches.
 #include "print/Printer.h"
+#include "ui/LoginForm.h"
 #include "ui/Main.h"
 #include "ui/MessageForm.h"
 
@@ -15,6 +16,11 @@
 #include <cstdint>
 
 namespace {
+
+// A job whose whole document left while the print server said nothing: it
+// is the server's now, and may well come out.
+const char* const Unanswered =
+    "L'impression a été confiée au service d'impression, qui n'a pas répondu : elle peut encore se faire.";
 
 // How long the image waits for the window to be active again.
 constexpr int ActivationPatienceMs = 300;
@@ -30,8 +36,14 @@ int PrinterDots(int pixels, int printerDpi, int pixelsPerInch) {
 
 void TMainForm::SpeedButtonPrintClick() {
   if (AskYesNo(QStringLiteral("Information"), QString::fromUtf8("Impression de la fenêtre")) != mrYes) return;
-  SharedPrinter().SetPageOrientation(orLandscape);
-  PrintWindowImage();
+  TPrinter& printer = SharedPrinter();
+  printer.SetLoginQuestion(AskLogin);
+  try {
+    printer.SetPageOrientation(orLandscape);
+    PrintWindowImage();
+  } catch (const EPrintDeclined&) {
+    // The user would not say who prints: the print ends, as asked, with no job left.
+  }
 }
 
 QImage TMainForm::CaptureClientImage() {
@@ -75,5 +87,5 @@ void TMainForm::PrintWindowImage() {
     }
     throw;
   }
-  printer.FinishJob();
+  if (printer.FinishJob() == THandOver::Unanswered) ShowMessage(ApplicationTitle(), QString::fromUtf8(Unanswered));
 }

@@ -27,9 +27,9 @@ constexpr QSize MinButtonSize(75, 23);
 QString Title;
 QPointer<QWidget> MainWindow;
 
-QWidget* BoxOwner() { return MainWindow ? MainWindow.data() : QApplication::activeWindow(); }
-
 }  // namespace
+
+QWidget* BoxOwner() { return MainWindow ? MainWindow.data() : QApplication::activeWindow(); }
 
 void SetApplicationTitle(const QString& title) { Title = title; }
 

@@ -59,6 +59,8 @@ private:
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 void SetMainWindow(QWidget* window);
+// The window that owns a box opened now.
+QWidget* BoxOwner();
 
 // Runs a dialog modally for the whole program and returns the result its
 // buttons set, or mrCancel when it was closed from its title bar (or Alt+F4)

@@ -449,3 +449,69 @@ INSTANTIATE_TEST_SUITE_P(Printer, SchedulerStoppedBefore,
                                          TStoppedStep{"JobCreation", TStep::StartJob},
                                          TStoppedStep{"DocumentUpload", TStep::FinishJob}),
                          [](const testing::TestParamInfo<TStoppedStep>& test) { return std::string(test.param.Name); });
+
+namespace {
+
+// Noise, which no compression shrinks: a page of about 120 KB.
+QImage Noise(int side) {
+  QImage image(side, side, QImage::Format_RGB32);
+  QRandomGenerator random(26);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) image.setPixel(x, y, random.generate() | 0xFF000000u);
+  return image;
+}
+
+// A go-between that takes the whole document at once and passes it on
+// slowly: the printer's connection stays still for longer than its patience
+// while the document crawls on.
+constexpr int BufferedRate = 20000;
+
+TEST(Printer, ABufferedSlowUploadOutlastsThePatienceOnTheSchedulersWord) {
+  TPrivateCups cups;
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  cups.ThrottleUploads(BufferedRate, true);
+  TPrinter printer;
+  printer.SetPatience(ShortPatience);
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  printer.Canvas().StretchDraw(QRect(0, 0, 200, 200), Noise(200));
+  QElapsedTimer handOver;
+  handOver.start();
+  const THandOver outcome = printer.FinishJob();
+
+  EXPECT_EQ(outcome, THandOver::Taken);
+  // Longer than the patience twice over: the scheduler's word kept it going.
+  EXPECT_GT(handOver.elapsed(), 2 * ShortPatience);
+  EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(LastJobId(cups)).Pdf)));
+}
+
+TEST(Printer, AWholeDocumentLeftToASilentSchedulerIsItsToPrint) {
+  TPrivateCups cups;
+  cups.AddPrinter("Atelier", A4At600);
+  cups.SetDefault("Atelier");
+  cups.ThrottleUploads(BufferedRate, true);
+  TPrinter printer;
+  printer.SetPatience(ShortPatience);
+  printer.SetPageOrientation(orLandscape);
+  printer.StartJob();
+  printer.Canvas().StretchDraw(QRect(0, 0, 200, 200), Noise(200));
+  cups.Pause(std::chrono::seconds(8));
+  QElapsedTimer handOver;
+  handOver.start();
+  const THandOver outcome = printer.FinishJob();
+  const qint64 waited = handOver.elapsed();
+  const bool stillStopped = cups.Paused();
+  cups.Resume();
+
+  EXPECT_EQ(outcome, THandOver::Unanswered);
+  EXPECT_TRUE(stillStopped) << "the print waited for the scheduler's watchdog";
+  EXPECT_GE(waited, ShortPatience * 9 / 10);
+  EXPECT_FALSE(printer.Printing());
+  // Never cancelled: once the scheduler goes on, the job prints.
+  const std::vector<TPrivateCups::TJob> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(Landscape(Inspect(cups.WaitForArrival(jobs[0].Id).Pdf)));
+}
+
+}  // namespace

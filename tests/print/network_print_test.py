@@ -12,7 +12,10 @@ prints what it measured.
 
 usage: network_print_test.py --program PROGRAM --python PYTHON [CASE]...
 (on an X display with a session bus; --list prints the cases)"""
+import base64
 import os
+import pwd
+import secrets
 import subprocess
 import sys
 import time
@@ -23,6 +26,7 @@ import pyatspi
 import accessible
 import cases
 import private_cups
+import ssh_tunnel
 import xwindow
 
 SUPPORT = os.path.dirname(os.path.abspath(private_cups.__file__))
@@ -39,24 +43,45 @@ NEVER_LATER = 1.0
 # After its job has arrived, the program still has the scheduler's answer to read.
 AFTER_ARRIVAL = 1.0
 TIMED_OUT = "Erreur système 110 : Connection timed out."
+UNANSWERED = "L'impression a été confiée au service d'impression, qui n'a pas répondu : elle peut encore se faire."
+# The states in which a job has ended at the scheduler.
+ENDED = ("completed", "canceled", "aborted")
+# The slow link behind the tunnel, where the kernel shapes it: 2000 bytes a second.
+TUNNEL_RATE = "16kbit"
 
 
-class NetworkPrint(unittest.TestCase):
-    def print_over(self, forwarding=(), stopped=False):
+class PrintPath(unittest.TestCase):
+    """Prints the window over one path and reports what happened."""
+
+    def print_over(self, forwarding=(), stopped=False, tunnel=False, answer_login=None, watch=90, local=False):
+        """Prints the window through the path; answer_login(cups, app)
+        answers the login boxes, with the scheduler taking jobs only after a
+        login. The window is watched until a box shows or the job has
+        arrived, for watch seconds at most."""
         try:
-            cups = private_cups.PrivateCups()
+            cups = private_cups.PrivateCups(basic_login=answer_login is not None)
         except FileNotFoundError as missing:
             self.skipTest("no %s" % missing)
         self.addCleanup(cups.close)
+        self.cups = cups
         cups.add_printer("Atelier")
         port = cups.port
-        if forwarding is not None:
+        if tunnel:
+            try:
+                through = ssh_tunnel.SshTunnel(cups.port)
+            except FileNotFoundError as missing:
+                self.skipTest("no %s" % missing)
+            self.addCleanup(through.close)
+            if os.environ.get("PRAVOLIN_OWN_NETWORK"):
+                through.shape(TUNNEL_RATE)
+            port = through.port
+        elif forwarding is not None:
             forwarder = subprocess.Popen([cases.options.python, os.path.join(SUPPORT, "forwarder.py"), str(cups.port),
                                           *forwarding], stdout=subprocess.PIPE, text=True)
             self.addCleanup(forwarder.wait)
             self.addCleanup(forwarder.terminate)
             port = int(forwarder.stdout.readline())
-        env = dict(cups.env, CUPS_SERVER="127.0.0.1:%d" % port, LC_ALL="C.UTF-8")
+        env = dict(cups.env, CUPS_SERVER=cups.socket if local else "127.0.0.1:%d" % port, LC_ALL="C.UTF-8")
         process = xwindow.start(cases.options.program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env)
         self.addCleanup(xwindow.end, process)
         window = xwindow.find_window(process)
@@ -75,11 +100,13 @@ class NetworkPrint(unittest.TestCase):
             self.addCleanup(cups.resume)
         xwindow.keys("Return")
         xwindow.wait_for(lambda: xwindow.gone("Information"), 10, "the question's end")
+        started = time.monotonic()
+        if answer_login:
+            answer_login(process, app, window)
 
         reads, presses = [], []
         box, arrived_at = None, None
-        started = time.monotonic()
-        while time.monotonic() - started < 90:
+        while time.monotonic() - started < watch:
             if not xwindow.gone("Pravolin"):
                 box = [n.name for window in app if window.getRole() != pyatspi.ROLE_FRAME
                        for n in accessible.nodes(window) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
@@ -99,11 +126,16 @@ class NetworkPrint(unittest.TestCase):
             xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone("Pravolin"), 5,
                              "the key in " + FIELD)
             presses.append(time.monotonic() - pressed)
+        ended = time.monotonic() - started
+        if not stopped:
+            # A job the scheduler still takes in ends before the test does.
+            xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 60,
+                             "the jobs' end at the scheduler")
+        self.states = cups.states() if not stopped else {}
         arrived = cups.arrived()
-        jobs = cups.jobs() if not stopped else {}
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each)" % (
-            self._testMethodName, time.monotonic() - started, jobs, arrived, box, 1000 * max(reads),
-            1000 * max(presses), len(reads)), file=sys.stderr)
+            self._testMethodName, ended, self.states, arrived, box, 1000 * max(reads or [0]),
+            1000 * max(presses or [0]), len(reads)), file=sys.stderr)
         return arrived, box, reads, presses
 
     def assertAnsweredAllAlong(self, samples, what):
@@ -112,12 +144,16 @@ class NetworkPrint(unittest.TestCase):
                              "%s late %d times of %d: %s" % (what, len(late), len(samples), late))
         self.assertLess(max(samples), NEVER_LATER, what)
 
-    def check_printed(self, forwarding):
-        arrived, box, reads, presses = self.print_over(forwarding)
+    def check_printed(self, forwarding, **path):
+        arrived, box, reads, presses = self.print_over(forwarding, **path)
         self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
         self.assertAnsweredAllAlong(reads, "the screen reader's read")
         self.assertAnsweredAllAlong(presses, "the key")
 
+
+
+class NetworkPrint(PrintPath):
     def test_nagle_left_on(self):
         self.check_printed([])
 
@@ -140,6 +176,27 @@ class NetworkPrint(unittest.TestCase):
     def test_latency_of_300_ms(self):
         self.check_printed(["--latency", "0.3"])
 
+    def test_buffering_forwarder_at_2000_bytes_a_second(self):
+        # The forwarder takes the whole document at once and the program's
+        # connection stays still while it crawls on, for longer than the
+        # program's patience: the scheduler, asked, tells that it takes it in.
+        self.check_printed(["--up-rate", "2000", "--buffer"])
+
+    def test_ssh_tunnel(self):
+        # At 2000 bytes a second past the tunnel where the kernel shapes the
+        # link (in-netns.sh none, as root), else at the loopback's speed.
+        # The tunnel takes the whole document at once, and carries every
+        # connection through it in one stream: a look at the job waits behind
+        # the document, and the program may only say, once its patience is
+        # over, that the job is the print service's, before it prints.
+        shaped = bool(os.environ.get("PRAVOLIN_OWN_NETWORK"))
+        arrived, box, reads, presses = self.print_over(None, tunnel=True)
+        self.assertEqual(len(arrived), 1)
+        self.assertIn(box, [None, [UNANSWERED]] if shaped else [None])
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.assertAnsweredAllAlong(reads, "the screen reader's read")
+        self.assertAnsweredAllAlong(presses, "the key")
+
     def test_stopped_scheduler(self):
         arrived, box, reads, presses = self.print_over([], stopped=True)
         self.assertEqual(arrived, [])
@@ -147,6 +204,156 @@ class NetworkPrint(unittest.TestCase):
         self.assertIn(TIMED_OUT, box)
         self.assertAnsweredAllAlong(reads, "the screen reader's read")
         self.assertAnsweredAllAlong(presses, "the key")
+
+
+LOGIN_CAPTION = "Identification"
+ASKED = "Le service d'impression demande qui imprime sur « Atelier »."
+REFUSED = "Nom d'utilisateur ou mot de passe refusé. " + ASKED
+
+
+def type_secretly(text):
+    """Types text into the focused control, its characters on xdotool's
+    standard input, never on a command line."""
+    subprocess.run(["xdotool", "-"], input="type --delay 20 %s\n" % text, text=True, check=True, timeout=30)
+
+
+class LoginPrint(PrintPath):
+    """A scheduler that takes jobs only from a user who logs in, reached over
+    TCP, with an account of the test's own (made and removed by the test, as
+    root)."""
+
+    def setUp(self):
+        if os.getuid() != 0:
+            self.skipTest("a test account for the scheduler's login needs root")
+        for tool in ("useradd", "userdel", "chpasswd"):
+            try:
+                private_cups.tool(tool)
+            except FileNotFoundError:
+                self.skipTest("no " + tool)
+        self.user = "pravolin-%d" % os.getpid()
+        self.password = "Pv" + secrets.token_hex(8)
+        subprocess.run([private_cups.tool("useradd"), "-M", "-N", "-s", "/usr/sbin/nologin", self.user], check=True,
+                       capture_output=True, timeout=30)
+        self.addCleanup(subprocess.run, [private_cups.tool("userdel"), self.user], capture_output=True, timeout=30)
+        subprocess.run([private_cups.tool("chpasswd")], input="%s:%s\n" % (self.user, self.password), text=True,
+                       check=True, capture_output=True, timeout=30)
+        self.seen = []
+
+    def login_box(self, process, app, window):
+        """The login box once it shows, as a screen reader reads it: its
+        text, its two fields (name, role, text) and the focused one; and as
+        the X server has it: a modal box of the main window, centred."""
+        shown = xwindow.find_window(process, 20, LOGIN_CAPTION)
+        place = xwindow.geometry(shown)
+        box = xwindow.wait_for(lambda: next((w for w in app if w.name == LOGIN_CAPTION), None), 10,
+                               "the login box on the accessibility bus")
+        nodes = list(accessible.nodes(box))
+        fields = [(n.name, n.getRoleName(), accessible.text_of(n)) for n in nodes
+                  if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)]
+        focused = [n.name for n in nodes if accessible.focused(n) and n.getRole() != pyatspi.ROLE_DIALOG]
+        text = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith(("Le ", "Nom d'utilisateur ou"))]
+        seen = {"text": text, "fields": fields, "focused": focused,
+                "modal": xwindow.transient_for(shown) == int(window) and
+                "_NET_WM_STATE_MODAL" in xwindow.atoms(shown, "_NET_WM_STATE"),
+                "centred": place[:2] == xwindow.centred(place[2:], xwindow.screen_size())}
+        self.seen.append(seen)
+        return seen
+
+    def answer(self, password):
+        """Types the test account's name over the offered one, then the
+        password, and sends them with Enter."""
+        type_secretly(self.user)
+        xwindow.keys("Tab")
+        type_secretly(password)
+        xwindow.keys("Return")
+
+    def answers(self, *passwords, last_key=None):
+        def answer_login(process, app, window):
+            for password in passwords:
+                self.login_box(process, app, window)
+                self.answer(password)
+                xwindow.wait_for(lambda: xwindow.gone(LOGIN_CAPTION), 10, "the login box's end")
+                time.sleep(0.3)
+            if last_key:
+                self.login_box(process, app, window)
+                xwindow.keys(last_key)
+                xwindow.wait_for(lambda: xwindow.gone(LOGIN_CAPTION), 10, "the login box's end")
+        return answer_login
+
+    def assertNowhere(self, secret):
+        """The password, plain or encoded for the scheduler, in no command
+        line, no environment and no file of the test's folders."""
+        forms = [secret.encode(), base64.b64encode(("%s:%s" % (self.user, secret)).encode())]
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            for part in ("cmdline", "environ"):
+                try:
+                    with open("/proc/%s/%s" % (pid, part), "rb") as read:
+                        content = read.read()
+                except OSError:
+                    continue
+                for form in forms:
+                    self.assertNotIn(form, content, "/proc/%s/%s" % (pid, part))
+        for folder, _, files in os.walk(self.cups.folder):
+            for name in files:
+                path = os.path.join(folder, name)
+                try:
+                    with open(path, "rb") as read:
+                        content = read.read()
+                except OSError:
+                    continue
+                for form in forms:
+                    self.assertNotIn(form, content, path)
+
+    def check_first_box(self):
+        offered = pwd.getpwuid(os.getuid()).pw_name
+        first = self.seen[0]
+        self.assertEqual(first["text"], [ASKED])
+        self.assertEqual(first["fields"], [("Nom d'utilisateur", "text", offered),
+                                           ("Mot de passe", "password text", "")])
+        self.assertEqual(first["focused"], ["Nom d'utilisateur"])
+        self.assertTrue(first["modal"])
+        self.assertTrue(first["centred"])
+
+    def test_right_password(self):
+        arrived, box, _, _ = self.print_over([], answer_login=self.answers(self.password))
+        self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.check_first_box()
+        self.assertNowhere(self.password)
+
+    def test_wrong_password_then_the_right_one(self):
+        wrong = "Pv" + secrets.token_hex(8)
+        arrived, box, _, _ = self.print_over([], answer_login=self.answers(wrong, self.password))
+        self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.check_first_box()
+        self.assertEqual([seen["text"] for seen in self.seen], [[ASKED], [REFUSED]])
+        self.assertNowhere(self.password)
+        self.assertNowhere(wrong)
+
+    def test_local_socket_knows_who_prints(self):
+        # Over the scheduler's own socket the system tells it who prints: no box.
+        arrived, box, _, _ = self.print_over(None, local=True, answer_login=lambda *_: None)
+        self.assertEqual((len(arrived), box), (1, None))
+        self.assertEqual(list(self.states.values()), ["completed"])
+        self.assertEqual(self.seen, [])
+        self.assertTrue(xwindow.gone(LOGIN_CAPTION))
+
+    def test_escape(self):
+        # Nothing shows in the few seconds after Escape, and nothing is left.
+        arrived, box, _, _ = self.print_over([], answer_login=self.answers(last_key="Escape"), watch=5)
+        self.assertEqual((arrived, box, self.states), ([], None, {}))
+        self.check_first_box()
+
+    def test_three_wrong_passwords(self):
+        wrong = ["Pv" + secrets.token_hex(8) for _ in range(3)]
+        arrived, box, _, _ = self.print_over([], answer_login=self.answers(*wrong))
+        self.assertEqual(arrived, [])
+        self.assertIsNotNone(box)
+        self.assertTrue(any(text.startswith("CUPS a refusé l'impression : ") for text in box), box)
+        self.assertEqual([seen["text"] for seen in self.seen], [[ASKED], [REFUSED], [REFUSED]])
+        for password in wrong:
+            self.assertNowhere(password)
 
 
 if __name__ == "__main__":

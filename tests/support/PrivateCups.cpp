@@ -334,8 +334,10 @@ void TPrivateCups::StartProxy(const QStringList& arguments) {
   cupsSetServer(socket.c_str());
 }
 
-void TPrivateCups::ThrottleUploads(int bytesPerSecond) {
-  StartProxy({"--rate", QString::number(bytesPerSecond)});
+void TPrivateCups::ThrottleUploads(int bytesPerSecond, bool buffered) {
+  QStringList arguments{"--rate", QString::number(bytesPerSecond)};
+  if (buffered) arguments << "--buffer";
+  StartProxy(arguments);
 }
 
 void TPrivateCups::KillBeforeUploadAnswer() {

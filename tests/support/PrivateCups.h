@@ -98,7 +98,9 @@ public:
   // CUPS tools) talks to the scheduler through a proxy that lets a request
   // body past 16 KB (a document, not a job's creation) through at
   // bytesPerSecond only.
-  void ThrottleUploads(int bytesPerSecond);
+  // With buffered, the proxy takes the whole body in at once and passes it
+  // on at that rate all the same, as a tunnel does.
+  void ThrottleUploads(int bytesPerSecond, bool buffered = false);
   // From now on this process's libcups talks to the scheduler through a proxy
   // that kills the scheduler when it starts answering a request body past
   // 16 KB (a document), and closes the connection instead of answering.

@@ -9,9 +9,12 @@ both sides (a small write waits for the last one's acknowledgement, as with
 a common port forwarder). Each direction may be slowed down: at most
 --up-rate / --down-rate bytes a second (read no faster, with little room for
 what is not passed on yet, so the sender's writes wait as on a slow link), --latency seconds late, and the scheduler's
-answers cut into two pieces --pause seconds apart.
+answers cut into two pieces --pause seconds apart. With --buffer, it takes
+whatever comes at once, as an SSH tunnel or a proxy does, and only passes it
+on at the rate: the sender sees everything taken, then nothing for as long as
+the slow link takes.
 
-usage: forwarder.py TARGET-PORT [--up-rate B] [--down-rate B] [--latency S] [--pause S]
+usage: forwarder.py TARGET-PORT [--up-rate B] [--down-rate B] [--latency S] [--pause S] [--buffer]
 """
 import argparse
 import queue
@@ -28,14 +31,15 @@ TICK = 0.02
 class Direction:
     """One way of one connection: read, delay, cut, throttle, write."""
 
-    def __init__(self, source, target, rate, latency, pause):
+    def __init__(self, source, target, rate, latency, pause, buffer=False):
         self.source, self.target = source, target
         self.rate, self.latency, self.pause = rate, latency, pause
-        # A throttled direction reads only as fast as it writes.
-        self.queue = queue.Queue(maxsize=2 if rate else 0)
+        # A throttled direction reads only as fast as it writes, unless it buffers.
+        self.paced = rate and not buffer
+        self.queue = queue.Queue(maxsize=2 if self.paced else 0)
 
     def read(self):
-        size = max(1, int(self.rate * TICK)) if self.rate else 65536
+        size = max(1, int(self.rate * TICK)) if self.paced else 65536
         try:
             while True:
                 data = self.source.recv(size)
@@ -89,8 +93,8 @@ def serve(client, options):
     except OSError:
         client.close()
         return
-    up = Direction(client, server, options.up_rate, options.latency, 0)
-    down = Direction(server, client, options.down_rate, options.latency, options.pause)
+    up = Direction(client, server, options.up_rate, options.latency, 0, options.buffer)
+    down = Direction(server, client, options.down_rate, options.latency, options.pause, options.buffer)
     for thread in up.start() + down.start():
         thread.join()
     client.close()
@@ -104,10 +108,11 @@ def main():
     parser.add_argument("--down-rate", type=int, default=0)
     parser.add_argument("--latency", type=float, default=0.0)
     parser.add_argument("--pause", type=float, default=0.0)
+    parser.add_argument("--buffer", action="store_true")
     options = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    if options.up_rate:
+    if options.up_rate and not options.buffer:
         # What the forwarder takes in is what it has passed on, give or take
         # a few kilobytes: the client's kernel sees the link's own pace.
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)

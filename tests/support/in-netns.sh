@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a network of its own (unshare -n) whose loopback, with a
 # 1500-byte MTU, the kernel shapes to RATE (tc tbf), with
-# PRAVOLIN_SHAPED_LOOPBACK=RATE set. Needs root, unshare, ip and tc; without
-# them it says so and ends with 77, for a skipped test.
-# usage: in-netns.sh RATE COMMAND [ARGUMENT...]
+# PRAVOLIN_SHAPED_LOOPBACK=RATE set; with RATE "none", unshaped, for the
+# command to shape as it likes. PRAVOLIN_OWN_NETWORK=1 is set either way.
+# Needs root, unshare, ip and tc; without them it says so and ends with 77,
+# for a skipped test.
+# usage: in-netns.sh RATE|none COMMAND [ARGUMENT...]
 set -eu
 rate=$1
 shift
@@ -21,5 +23,8 @@ if [ "$(id -u)" -ne 0 ] || ! unshare -n true 2>/dev/null; then
 fi
 exec unshare -n sh -c '
   ip link set lo mtu 1500 up
-  tc qdisc add dev lo root tbf rate "$0" burst 4kb latency 400ms
-  PRAVOLIN_SHAPED_LOOPBACK=$0 exec "$@"' "$rate" "$@"
+  if [ "$0" != none ]; then
+    tc qdisc add dev lo root tbf rate "$0" burst 4kb latency 400ms
+    export PRAVOLIN_SHAPED_LOOPBACK=$0
+  fi
+  PRAVOLIN_OWN_NETWORK=1 exec "$@"' "$rate" "$@"

@@ -2,7 +2,9 @@
 """A CUPS scheduler of the test's own for the tests of the real program, as
 PrivateCups.h makes one for the C++ tests: its files in a temporary folder,
 its queue printing to the capture backend, listening on its socket and on a
-free loopback port. Stop() and Resume() stop and resume it (SIGSTOP)."""
+free loopback port. Stop() and Resume() stop and resume it (SIGSTOP). With
+basic_login, it takes jobs only from a user who logs in (AuthType Basic,
+checked against the system's accounts); everything else stays open."""
 import os
 import shutil
 import signal
@@ -30,7 +32,7 @@ def tool(name):
 
 
 class PrivateCups:
-    def __init__(self):
+    def __init__(self, basic_login=False):
         self.folder = tempfile.mkdtemp(prefix="pravolin-cups-")
         os.chmod(self.folder, 0o755)
         for sub in ("etc", "client", "home", "spool", "cache", "state", "tmp", "log", "arrived", "bin/backend"):
@@ -48,9 +50,12 @@ class PrivateCups:
             self.port = free_port()
             with open(os.path.join(f, "etc/cupsd.conf"), "w") as out:
                 out.write(f"Listen {self.socket}\nListen 127.0.0.1:{self.port}\nLogLevel debug\nBrowsing No\n"
-                          "WebInterface No\nDefaultAuthType None\nServerAlias *\n"
+                          "WebInterface No\nDefaultAuthType %s\nServerAlias *\n" % ("Basic" if basic_login else "None") +
                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                           "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
+                          + ("  <Limit Create-Job Print-Job Print-URI Send-Document Send-URI Validate-Job>\n"
+                             "    AuthType Basic\n    Require valid-user\n    Order deny,allow\n  </Limit>\n"
+                             if basic_login else "") +
                           "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
             if attempt == 0:
                 os.symlink("/usr/lib/cups/daemon", os.path.join(f, "bin/daemon"))
@@ -93,6 +98,15 @@ class PrivateCups:
         """The jobs that reached the printer, by number."""
         return sorted(int(name[4:-4]) for name in os.listdir(os.path.join(self.folder, "arrived"))
                       if name.startswith("job-") and name.endswith(".pdf"))
+
+    def states(self):
+        """Every job the scheduler knows, by number: its job-state keyword."""
+        env = dict(os.environ, **self.env)
+        out = subprocess.run([tool("ipptool"), "-c", "ipp://127.0.0.1:%d/" % self.port,
+                              os.path.join(SUPPORT, "get-jobs.test")],
+                             env=env, capture_output=True, text=True, timeout=30).stdout
+        rows = [line.split(",") for line in out.splitlines()[1:]]
+        return {int(row[0]): row[1] for row in rows if len(row) == 2 and row[0].isdigit()}
 
     def jobs(self):
         """Every job the scheduler knows, as lpstat lists them: number and state."""

@@ -9,16 +9,21 @@ goes on at --rate bytes a second, read no faster than that, so that the
 client's writes wait as they would on a slow link. Small requests, the
 scheduler's answers and the requests before and after stay quick.
 
+With --buffer, the large body is taken in at once, as a tunnel or a proxy
+does, and passed on at --rate all the same: the client sees everything
+taken.
+
 With --kill-before-answer PID, the answer to a large request never comes:
 the scheduler (process PID) is killed the moment it starts answering, and the
 client's connection is closed, as when the scheduler dies once the document
 is in and before it has said so.
 
-usage: slow-proxy.py LISTEN TARGET [--rate BYTES] [--large BYTES]
+usage: slow-proxy.py LISTEN TARGET [--rate BYTES] [--large BYTES] [--buffer]
                      [--kill-before-answer PID]
 """
 import argparse
 import os
+import queue
 import signal
 import socket
 import sys
@@ -50,8 +55,47 @@ class Link:
     def large(self):
         return self.unanswered > self.options.large
 
+    def buffered_upward(self):
+        """Client to scheduler: taken in at once, passed on throttled once
+        the request is large."""
+        held = queue.Queue()
+
+        def take():
+            try:
+                while True:
+                    data = self.client.recv(65536)
+                    held.put(data)
+                    if not data:
+                        return
+            except OSError:
+                held.put(b"")
+        threading.Thread(target=take, daemon=True).start()
+        piece = max(1, int(self.options.rate * TICK))
+        try:
+            while True:
+                data = held.get()
+                if not data:
+                    break
+                while data:
+                    if not self.large():
+                        room = self.options.large + 1 - self.unanswered
+                        part, data = data[:room], data[room:]
+                    else:
+                        part, data = data[:piece], data[piece:]
+                        time.sleep(len(part) / self.options.rate)
+                    self.server.sendall(part)
+                    self.unanswered += len(part)
+        except OSError:
+            pass
+        try:
+            self.server.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
     def upward(self):
         """Client to scheduler: throttled once the request is large."""
+        if self.options.buffer and self.options.rate:
+            return self.buffered_upward()
         try:
             while True:
                 if self.options.rate and self.large():
@@ -90,7 +134,12 @@ class Link:
                     print("killed the scheduler before its answer to a large request", file=sys.stderr, flush=True)
                     break
                 self.unanswered = 0
-                self.client.sendall(data)
+                try:
+                    self.client.sendall(data)
+                except OSError:
+                    # What a tunnel took in, it delivers, even once the client has gone.
+                    if not self.options.buffer:
+                        raise
         except OSError:
             pass
         self.close()
@@ -119,6 +168,7 @@ def main():
     parser.add_argument("target")
     parser.add_argument("--rate", type=int, default=0, help="bytes a second for a large body, 0 for no limit")
     parser.add_argument("--large", type=int, default=16384)
+    parser.add_argument("--buffer", action="store_true")
     parser.add_argument("--kill-before-answer", type=int, default=0, metavar="PID")
     options = parser.parse_args()
 
