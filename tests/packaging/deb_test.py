@@ -93,9 +93,10 @@ class Package(unittest.TestCase):
         if b"qtbase" in program or "qtbase".encode("utf-16-le") in program:
             self.assertIn("qt6-translations-l10n", depends)
 
-    def test_lintian_finds_no_error_and_no_warning(self):
-        done = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb], capture_output=True, text=True)
-        tags = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
+    def test_lintian_finds_no_error_no_warning_and_no_pedantic_tag(self):
+        done = subprocess.run(["lintian", "--pedantic", "--fail-on", "error,warning,pedantic", self.deb],
+                              capture_output=True, text=True)
+        tags = [line for line in done.stdout.splitlines() if re.match(r"[EWP]: ", line)]
         self.assertEqual((done.returncode, tags), (0, []), done.stdout + done.stderr)
 
 
