@@ -62,5 +62,6 @@ cd "$work"
 mv -f ./*.deb ./*.buildinfo ./*.changes "$out/"
 cd "$out"
 rm -rf "$work"
-lintian --fail-on error,warning ./pravolin_*.changes
+# Pedantic tags too: the package is meant to be clean of all but the overridden.
+lintian --pedantic --fail-on error,warning,pedantic ./pravolin_*.changes
 ls "$out"/pravolin_*.deb

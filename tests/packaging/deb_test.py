@@ -63,12 +63,13 @@ class Package(unittest.TestCase):
         self.assertEqual([p for p in files if p.startswith("/usr/bin/")], ["/usr/bin/Pravolin"])
 
     def relation(self, field):
-        """The packages a relation field of the package names."""
-        return {re.split(r"[ (]", d.strip())[0]
-                for d in output("dpkg-deb", "-f", self.deb, field).split(",") if d.strip()}
+        """The packages a relation field of the package names, each as the
+        list of its alternatives."""
+        return [[re.split(r"[ (]", a.strip())[0] for a in d.split("|")]
+                for d in output("dpkg-deb", "-f", self.deb, field).split(",") if d.strip()]
 
     def test_depends_on_what_the_program_loads_at_run_time(self):
-        depends = self.relation("Depends")
+        depends = {a for d in self.relation("Depends") for a in d}
         needed = {
             "libqt6widgets6": "the windows",
             "libqt6gui6": "the X platform plugin, which Qt loads at start-up",
@@ -78,7 +79,13 @@ class Package(unittest.TestCase):
         self.assertEqual({p: why for p, why in needed.items() if p not in depends}, {})
         # Printing alone needs libcups, which the program loads at the first
         # print and does without until then: recommended, never required.
-        self.assertEqual(("libcups2" in depends, "libcups2" in self.relation("Recommends")), (False, True))
+        # Debian 13 names it libcups2t64, Debian 12 libcups2; the build's own
+        # libcups2-dev has pulled in the one this release has.
+        cups = ["libcups2t64", "libcups2"]
+        self.assertEqual((depends & set(cups), cups in self.relation("Recommends")), (set(), True))
+        installed = [p for p in cups if subprocess.run(
+            ["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", p], capture_output=True, text=True).stdout.startswith("ii")]
+        self.assertTrue(installed, "neither of " + " | ".join(cups) + " is an installed package here")
         # Qt's French translations, if the program loads them.
         tree = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], check=True, capture_output=True).stdout
         with tarfile.open(fileobj=io.BytesIO(tree)) as files:
@@ -86,9 +93,10 @@ class Package(unittest.TestCase):
         if b"qtbase" in program or "qtbase".encode("utf-16-le") in program:
             self.assertIn("qt6-translations-l10n", depends)
 
-    def test_lintian_finds_no_error_and_no_warning(self):
-        done = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb], capture_output=True, text=True)
-        tags = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
+    def test_lintian_finds_no_error_no_warning_and_no_pedantic_tag(self):
+        done = subprocess.run(["lintian", "--pedantic", "--fail-on", "error,warning,pedantic", self.deb],
+                              capture_output=True, text=True)
+        tags = [line for line in done.stdout.splitlines() if re.match(r"[EWP]: ", line)]
         self.assertEqual((done.returncode, tags), (0, []), done.stdout + done.stderr)
 
 

@@ -61,16 +61,23 @@ class Installed(unittest.TestCase):
 
     def test_the_metainfo_validates_with_its_desktop_entry(self):
         need(self, "appstreamcli", "appstream")
-        # --strict: a warning or a mere remark fails too; pedantic hints pass.
-        for command in (["validate", "--no-net", "--strict", self.metainfo],
-                        ["validate-tree", "--no-net", "--strict", self.root]):
+        # As lintian validates the package's tree: a warning or an error fails.
+        for command in (["validate", "--no-net", self.metainfo], ["validate-tree", "--no-net", self.root]):
             done = run("appstreamcli", *command)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        # Of the pedantic hints, only the one on the id's capital letter, the
-        # program's name as the desktop entry and the window spell it.
-        done = run("appstreamcli", "validate", "--no-net", "--pedantic", self.metainfo)
-        hints = re.findall(r"^[EWIP]: [^:\s]+(?::\d+)?: (\S+)", done.stdout, re.M)
-        self.assertEqual((done.returncode, hints), (0, ["cid-contains-uppercase-letter"]), done.stdout + done.stderr)
+        # Every remark, down to the pedantic hints, is one of two: the id's
+        # capital letter, the program's name as the desktop entry and the
+        # window spell it; and the one that each AppStream version makes of
+        # the developer's form meant for the other (the metainfo gives both).
+        version = re.search(r"(\d+)\.(\d+)", run("appstreamcli", "--version").stdout)
+        other_form = ("I", "developer-name-tag-deprecated", "") if (int(version[1]), int(version[2])) >= (1, 0) \
+            else ("I", "unknown-tag", "developer")
+        expected = [("P", "cid-contains-uppercase-letter", "io.github.quellamor.Pravolin"), other_form]
+        for command in (["validate", "--no-net", "--pedantic", self.metainfo],
+                        ["validate-tree", "--no-net", "--pedantic", self.root]):
+            done = run("appstreamcli", *command)
+            hints = re.findall(r"^\s*([EWIP]): [^:\s]+(?::\d+|:~)?: (\S+) ?(.*)$", done.stdout, re.M)
+            self.assertEqual((done.returncode, sorted(hints)), (0, sorted(expected)), done.stdout + done.stderr)
 
     def test_the_desktop_entry_validates_and_its_icon_suits_a_software_centre(self):
         need(self, "desktop-file-validate", "desktop-file-utils")

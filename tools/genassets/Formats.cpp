@@ -50,10 +50,11 @@ std::size_t OctetsParLigne(int largeur, int bitsParPixel) {
 void Pixels4(Octets& o, const ImageIndexee& image) {
   const std::size_t parLigne = OctetsParLigne(image.Largeur(), 4);
   for (int y = image.Hauteur() - 1; y >= 0; --y) {
-    Octets ligne(parLigne, 0);
+    // Each row is written in place, its padding to 4 bytes left at zero.
+    const std::size_t debut = o.size();
+    o.resize(debut + parLigne, 0);
     for (int x = 0; x < image.Largeur(); ++x)
-      ligne[x / 2] |= std::uint8_t(image.At(x, y) << (x % 2 == 0 ? 4 : 0));
-    o.insert(o.end(), ligne.begin(), ligne.end());
+      o[debut + std::size_t(x / 2)] |= std::uint8_t(image.At(x, y) << (x % 2 == 0 ? 4 : 0));
   }
 }
 
