@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 from gi.repository import Gio, GLib
 
@@ -36,6 +37,7 @@ def says(heard, words):
     is not heard in "4000", nor "4" in "400"."""
     return re.search(r"(?<!\S)" + re.escape(plain(words)) + r"(?!\S)", plain(heard)) is not None
 
+
 # Orca's settings: speech only, no key echo, no braille, no sounds.
 SETTINGS = {
     "general": {
@@ -54,6 +56,15 @@ SETTINGS = {
     "keybindings": {},
 }
 
+ANOTHER_ORCA = "another Orca runs for this user"
+
+
+def _another_orca():
+    """Whether an Orca of this user is in the process table, as Orca itself
+    looks before it starts: it refuses to start beside another, and would
+    kill the others with --replace, the user's own screen reader included."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0
+
 
 def missing():
     """Why Orca cannot read here, or None."""
@@ -62,10 +73,8 @@ def missing():
             return f"{tool} is missing (Debian package {package})"
     if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_generic"):
         return "speech-dispatcher's generic module is missing (Debian package speech-dispatcher)"
-    # Orca runs once per user: it refuses to start beside another, and would
-    # kill the others with --replace, the user's own screen reader included.
-    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
-        return "another Orca runs for this user"
+    if _another_orca():
+        return ANOTHER_ORCA
     locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
     if "fr_FR.utf8" not in locales:
         return "the locale fr_FR.UTF-8 is not generated (Debian package locales)"
@@ -145,7 +154,14 @@ class Orca:
         env = dict(os.environ, LANG=LOCALE, LANGUAGE="fr", LC_ALL=LOCALE)
         self._spawn(["orca", "--user-prefs", prefs, "--debug-file", os.path.join(self.dir, "orca-debug")],
                     "orca", env)
-        self._wait(lambda: READY in self.said(), 30, "Orca to say it is ready")
+        try:
+            self._wait(lambda: READY in self.said(), 30, "Orca to say it is ready")
+        except AssertionError:
+            # Another Orca that started after missing() looked: ours has ended
+            # at once, refusing to run beside it.
+            if self.processes[-1].poll() is not None and _another_orca():
+                raise unittest.SkipTest(ANOTHER_ORCA)
+            raise
 
     def _spawn(self, command, name, env=None):
         log = open(os.path.join(self.dir, name + ".log"), "w")
