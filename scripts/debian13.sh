@@ -9,8 +9,11 @@
 # The root is made from the mirror the machine's apt already uses. The command
 # runs in process and mount namespaces of its own: it sees only its own
 # processes (a test that looks for a running program finds none of the
-# machine's), and every mount made for it goes away with it. Needs root, or
-# sudo.
+# machine's), and every mount made for it goes away with it. The first
+# process of the namespace is a shell that waits for the command, and so for
+# every process left without its parent: one that ends does not stay in the
+# process table (a screen reader that has ended would still be found). Needs
+# root, or sudo.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 root=${PRAVOLIN_DEBIAN13_ROOT:-/var/cache/pravolin/debian13}
@@ -69,5 +72,6 @@ exec unshare --mount --pid --fork --mount-proc="$root/proc" /bin/sh -c '
   mount --rbind /sys "$root/sys"
   mount -t tmpfs tmpfs "$root/run"
   mount -t tmpfs tmpfs "$root/tmp" && chmod 1777 "$root/tmp"
-  exec chroot "$root" /usr/bin/env -i "$@" /bin/bash -c "cd $copy && $command"
+  chroot "$root" /usr/bin/env -i "$@" /bin/bash -c "cd $copy && $command"
+  exit $?
 ' sh "$root" "$copy" "$command" "${environment[@]}"

@@ -169,6 +169,26 @@ private:
   QRadioButton* Item() const { return static_cast<QRadioButton*>(widget()); }
 };
 
+// The mode group: a list of the modes, named by its caption. Orca 48 says
+// the name of the panel that holds a radio button with each item it reads,
+// unless the items tell it they belong together, which Qt's bridge cannot;
+// as a panel the group was named twice as the focus entered it (once as the
+// panel entered) and again at each arrow key. A list is named once, as the
+// focus enters it.
+class TRadioGroupAccessible : public QAccessibleWidget {
+public:
+  explicit TRadioGroupAccessible(TRadioGroup* group) : QAccessibleWidget(group, QAccessible::List) {}
+
+  QString text(QAccessible::Text which) const override {
+    if (which == QAccessible::Name && Group()->accessibleName().isEmpty())
+      return QString(Group()->title()).remove(QLatin1Char('&'));
+    return QAccessibleWidget::text(which);
+  }
+
+private:
+  TRadioGroup* Group() const { return static_cast<TRadioGroup*>(widget()); }
+};
+
 QAccessibleInterface* ProgramAccessible(const QString& className, QObject* object) {
   if (!object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
@@ -179,6 +199,7 @@ QAccessibleInterface* ProgramAccessible(const QString& className, QObject* objec
   if (className == QLatin1String("TAnnouncement")) return new QAccessibleWidget(widget, QAccessible::Notification);
   if (className == QLatin1String("TMessageForm") && static_cast<TMessageForm*>(widget)->IsAlert())
     return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+  if (className == QLatin1String("TRadioGroup")) return new TRadioGroupAccessible(static_cast<TRadioGroup*>(widget));
   if (className == QLatin1String("QRadioButton") && qobject_cast<TRadioGroup*>(widget->parentWidget()))
     return new TRadioItemAccessible(static_cast<QRadioButton*>(widget));
   return nullptr;

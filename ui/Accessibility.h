@@ -3,9 +3,10 @@
 // accessible interfaces fail them: the entry fields' text (Qt 6.4 loops for
 // good when asked for the word or the sentence at the end of a line edit's
 // text, and gives its attributes as empty runs, so that readers cut the value
-// short), the mode items (named by their group instead of their text), the
-// main window's frame, the error box's alert role, and a notification that
-// speaks what a calculation found.
+// short), the mode items (named by their group instead of their text) and
+// the group (named again with each item as a panel), the main window's
+// frame, the error box's alert role, and a notification that speaks what a
+// calculation found.
 #pragma once
 
 #include <QAccessible>

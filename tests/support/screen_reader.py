@@ -9,10 +9,12 @@ take turns."""
 import atexit
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 from gi.repository import Gio, GLib
 
@@ -20,6 +22,21 @@ import xwindow
 
 LOCALE = "fr_FR.UTF-8"
 READY = "Lecteur d’écran activé."
+
+
+def plain(text):
+    """What was said, without what readers of one version or another put
+    between the words: the marks that end a piece ("400 sélectionné.",
+    "Programme : Pravolin") and the cuts between pieces. A decimal point is
+    part of its figure and stays."""
+    return " ".join(re.sub(r"[.,:;!?]+(?=\s|$)", "", text).split())
+
+
+def says(heard, words):
+    """Whether what was heard holds these words whole, at word edges: "400"
+    is not heard in "4000", nor "4" in "400"."""
+    return re.search(r"(?<!\S)" + re.escape(plain(words)) + r"(?!\S)", plain(heard)) is not None
+
 
 # Orca's settings: speech only, no key echo, no braille, no sounds.
 SETTINGS = {
@@ -39,6 +56,15 @@ SETTINGS = {
     "keybindings": {},
 }
 
+ANOTHER_ORCA = "another Orca runs for this user"
+
+
+def _another_orca():
+    """Whether an Orca of this user is in the process table, as Orca itself
+    looks before it starts: it refuses to start beside another, and would
+    kill the others with --replace, the user's own screen reader included."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0
+
 
 def missing():
     """Why Orca cannot read here, or None."""
@@ -47,10 +73,8 @@ def missing():
             return f"{tool} is missing (Debian package {package})"
     if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_generic"):
         return "speech-dispatcher's generic module is missing (Debian package speech-dispatcher)"
-    # Orca runs once per user: it refuses to start beside another, and would
-    # kill the others with --replace, the user's own screen reader included.
-    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
-        return "another Orca runs for this user"
+    if _another_orca():
+        return ANOTHER_ORCA
     locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
     if "fr_FR.utf8" not in locales:
         return "the locale fr_FR.UTF-8 is not generated (Debian package locales)"
@@ -109,9 +133,14 @@ class Orca:
                     'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
                     'AddModule "generic" "sd_generic" "generic.conf"\n')
         with open(os.path.join(config, "modules", "generic.conf"), "w") as f:
-            # $DATA is the utterance, quoted for a single-quoted shell word.
+            # $DATA is the utterance, quoted for a single-quoted shell word. The
+            # charset is named "UTF8", not "utf-8": for "utf-8" the module keeps
+            # no copy of a character's or a key's text, which speech-dispatcher
+            # 0.12 frees before the module's speaking thread writes it (the file
+            # then gets the freed memory's bytes); for any other name the module
+            # converts the text into a copy of its own.
             f.write(f"GenericExecuteSynth \"printf '%s\\\\n' '$DATA' >> {self.spoken}\"\n"
-                    'GenericLanguage "fr" "fr" "utf-8"\nAddVoice "fr" "MALE1" "fr"\n')
+                    'GenericLanguage "fr" "fr" "UTF8"\nAddVoice "fr" "MALE1" "fr"\n')
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
         self._spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
                      "--communication-method", "unix_socket", "--socket-path", socket], "speech-dispatcher")
@@ -125,7 +154,14 @@ class Orca:
         env = dict(os.environ, LANG=LOCALE, LANGUAGE="fr", LC_ALL=LOCALE)
         self._spawn(["orca", "--user-prefs", prefs, "--debug-file", os.path.join(self.dir, "orca-debug")],
                     "orca", env)
-        self._wait(lambda: READY in self.said(), 30, "Orca to say it is ready")
+        try:
+            self._wait(lambda: READY in self.said(), 30, "Orca to say it is ready")
+        except AssertionError:
+            # Another Orca that started after missing() looked: ours has ended
+            # at once, refusing to run beside it.
+            if self.processes[-1].poll() is not None and _another_orca():
+                raise unittest.SkipTest(ANOTHER_ORCA)
+            raise
 
     def _spawn(self, command, name, env=None):
         log = open(os.path.join(self.dir, name + ".log"), "w")
@@ -151,7 +187,9 @@ class Orca:
 
     def said(self):
         try:
-            with open(self.spoken, encoding="utf-8") as f:
+            # Bytes that are not UTF-8 are no text the reader meant: they read
+            # as U+FFFD, which no expected text holds.
+            with open(self.spoken, encoding="utf-8", errors="replace") as f:
                 return [line.strip() for line in f.read().splitlines() if line.strip()]
         except FileNotFoundError:
             return []
@@ -165,8 +203,8 @@ class Orca:
         return " ".join(self.said()[mark:])
 
     def wait_heard(self, mark, expected, timeout=15):
-        """Waits until what was said since the mark holds the text, and returns it all."""
-        self._wait(lambda: expected in self.heard(mark), timeout, repr(expected))
+        """Waits until what was said since the mark says() the words, and returns it all."""
+        self._wait(lambda: says(self.heard(mark), expected), timeout, repr(expected))
         return self.heard(mark)
 
     def settle(self, quiet=1.0, timeout=15):

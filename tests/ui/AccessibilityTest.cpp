@@ -118,6 +118,8 @@ private slots:
     auto* group = Form->RadioGroup1;
     QAccessibleInterface* groupNode = Node(group);
     QCOMPARE(groupNode->text(QAccessible::Name), QStringLiteral("Votre choix"));
+    // A panel would be named again by each item it holds (Orca 48).
+    QCOMPARE(groupNode->role(), QAccessible::List);
     for (int i = 0; i < group->Count(); ++i) {
       QAccessibleInterface* item = Node(group->Item(i));
       QCOMPARE(item->role(), QAccessible::RadioButton);

@@ -2,20 +2,22 @@
 """The real program read by Orca, as a blind user hears it: driven with the
 keys alone, each case asserts on what Orca speaks. Tab onto a field says
 its whole value; F9 says the figures, the computed angle or width first; the
-mode group is named once; F1 says the About box whole; a refusal and the
-error box say what they are; word by word to the end of a field leaves the
-program answering. A case is skipped, saying why, where Orca,
+mode group is named once, when the focus enters it, and each mode by its
+text; F1 says the About box whole; a refusal and the error box say what they
+are; word by word to the end of a field leaves the program answering. What
+is checked is the words a user needs, whatever marks and role words a
+version of Orca puts around them. A case is skipped, saying why, where Orca,
 speech-dispatcher or the French locale is missing.
 
 usage: xvfb_orca_test.py --program PROGRAM --results DEFAULT-RESULTS [CASE]...
 (on an X display, with a session bus; --list prints the cases)"""
-import os
 import unittest
 
 import cases
 import screen_reader
 import xwindow
 from default_results import DefaultResults
+from screen_reader import plain, says
 
 # The fields in tab order from the close button: control, name.
 FIELDS = [
@@ -36,14 +38,17 @@ FIGURES = [  # control, what it measures, its unit in words (the angles' texts e
     ("Label3", "Angle composé", "degrés"),
 ]
 NAMES = dict(FIELDS + [ANGLE])
+GROUP = "Votre choix"
+MODES = ["Saisie des largeurs basses et hautes", "Saisie de l'angle et de la largeur haute",
+         "Saisie de l'angle et de la largeur basse"]
 
 
 def spoken_figures(writes):
-    """What F9 says after these writes: the computed field, then each figure."""
-    fields = [f"{NAMES[c]} {t} {'degrés' if c == ANGLE[0] else 'millimètres'}." for c, t in writes.items()
+    """What F9 says after these writes, in order: the computed field, then each figure."""
+    fields = [f"{NAMES[c]} {t} {'degrés' if c == ANGLE[0] else 'millimètres'}" for c, t in writes.items()
               if c.startswith("Edit")]
-    figures = [f"{measure} {writes[c].rstrip('°')} {unit}." for c, measure, unit in FIGURES]
-    return "notification " + " ".join(fields + figures)
+    figures = [f"{measure} {writes[c].rstrip('°')} {unit}" for c, measure, unit in FIGURES]
+    return " ".join(fields + figures)
 
 
 class ProgramReadByOrca(unittest.TestCase):
@@ -65,7 +70,7 @@ class ProgramReadByOrca(unittest.TestCase):
         self.addCleanup(xwindow.end, self.process)
         xwindow.focus(xwindow.find_window(self.process))
         # The window's frame, then the close button, which holds the focus.
-        self.orca.wait_heard(mark, "Fermer bouton.")
+        self.orca.wait_heard(mark, "Fermer")
         self.orca.settle()
 
     def press(self, *keys, expected=None, timeout=15):
@@ -78,52 +83,56 @@ class ProgramReadByOrca(unittest.TestCase):
         print(f"{' '.join(keys)}: {' / '.join(self.orca.said()[mark:])}")
         return self.orca.heard(mark)
 
+    def assertSays(self, heard, *words):
+        for text in words:
+            self.assertTrue(says(heard, text), f"{text!r} not said whole in {heard!r}")
+
     def test_tab_onto_each_field_says_its_whole_value(self):
         entries = self.table.entries
         for control, name in FIELDS:
-            heard = self.press("Tab", expected=f"{name} texte.")
-            self.assertIn(f"{entries[control]} sélectionné.", heard, name)
-        heard = self.press("Tab", expected="bouton radio")
-        self.assertEqual(heard.count("Votre choix"), 1, heard)
-        self.assertIn("Saisie des largeurs basses et hautes.", heard)
+            heard = self.press("Tab", expected=name)
+            self.assertSays(heard, entries[control])
+        heard = self.press("Tab", expected=MODES[0])
+        self.assertEqual(plain(heard).count(GROUP), 1, heard)
         # A field of one character.
-        heard = self.press("Tab", expected=f"{ANGLE[1]} texte.")
-        self.assertIn(f"{entries[ANGLE[0]]} sélectionné.", heard)
+        heard = self.press("Tab", expected=ANGLE[1])
+        self.assertSays(heard, entries[ANGLE[0]])
 
     def test_f9_says_the_figures_in_each_mode(self):
         # Each mode from the default entries, in a program of its own.
-        self.press("Tab", expected="Largeur haute texte.")
+        self.press("Tab", expected=FIELDS[0][1])
         heard = self.press("F9", expected="Angle composé")
-        self.assertIn(spoken_figures(self.table.writes[0]), heard)
-        for mode, key, item in ((1, "Down", "Saisie de l'angle et de la largeur haute."),
-                                (2, "Up", "Saisie de l'angle et de la largeur basse.")):
+        self.assertSays(heard, spoken_figures(self.table.writes[0]))
+        for mode, key in ((1, "Down"), (2, "Up")):
             self.start_program()
             # Back from the close button to the mode group, past the angle field.
-            self.press("shift+Tab", "shift+Tab", expected="bouton radio")
-            self.press(key, expected=item)
+            heard = self.press("shift+Tab", "shift+Tab", expected=MODES[0])
+            self.assertEqual(plain(heard).count(GROUP), 1, heard)
+            # A move within the group says the mode, not the group again.
+            heard = self.press(key, expected=MODES[mode])
+            self.assertNotIn(GROUP, heard)
             heard = self.press("F9", expected="Angle composé")
-            self.assertIn(spoken_figures(self.table.writes[mode]), heard)
+            self.assertSays(heard, spoken_figures(self.table.writes[mode]))
 
     def test_f1_says_the_about_box_whole(self):
-        heard = self.press("F1", expected="OK bouton.")
-        for text in ("A propos boîte de dialogue", "Programme : Pravolin", "Version du programme : 1.0",
-                     "© Quellamor — licence GPL 3 ou ultérieure", "Auteur : Quellamor."):
-            self.assertIn(text, heard)
-        self.press("Return", expected="Fermer bouton.")
+        heard = self.press("F1", expected="OK")
+        self.assertSays(heard, "A propos", "Programme : Pravolin", "Version du programme : 1.0",
+                        "© Quellamor — licence GPL 3 ou ultérieure", "Auteur : Quellamor", "OK")
+        self.press("Return", expected="Fermer")
 
     def test_a_refusal_and_the_error_box_say_what_they_are(self):
-        self.press("Tab", "Tab", expected="Hauteur du pravolin texte.")
+        self.press("Tab", "Tab", expected=FIELDS[1][1])
         self.press("ctrl+a", "x")
-        heard = self.press("F9", expected="OK bouton.")
-        self.assertIn("Pravolin boîte de dialogue Valeurs saisies incorrectes. OK bouton.", heard)
-        self.press("Return", expected="Hauteur du pravolin texte.")
+        heard = self.press("F9", expected="OK")
+        self.assertSays(heard, "Pravolin", "Valeurs saisies incorrectes")
+        self.press("Return", expected=FIELDS[1][1])
         self.press("ctrl+a", "0")
-        heard = self.press("F9", expected="OK bouton.")
-        self.assertIn("alerte Pravolin. Division par zéro en virgule flottante. OK bouton.", heard)
-        self.press("Return", expected="Hauteur du pravolin texte.")
+        heard = self.press("F9", expected="OK")
+        self.assertSays(heard, "Pravolin", "Division par zéro en virgule flottante")
+        self.press("Return", expected=FIELDS[1][1])
 
     def test_word_by_word_to_the_end_leaves_the_program_answering(self):
-        self.press("Tab", expected="Largeur haute texte.")
+        self.press("Tab", expected=FIELDS[0][1])
         self.press("End", "Home", expected="4")
         for _ in range(2):
             # Orca reads by word while Ctrl is still down.
@@ -132,7 +141,7 @@ class ProgramReadByOrca(unittest.TestCase):
             self.orca.settle()
             print("ctrl+Right:", " / ".join(self.orca.said()[mark:]))
             xwindow.run("xdotool", "keyup", "ctrl")
-        self.press("Tab", expected="Hauteur du pravolin texte.")
+        self.press("Tab", expected=FIELDS[1][1])
         self.assertIsNone(self.process.poll())
 
 
