@@ -49,7 +49,7 @@ enum class TKind {
   RadioGroup,   // TRadioGroup with its Items
   Bevel,        // QFrame: a lowered ring around a raised one
   Banner,       // TBanner: a QLabel showing a picture at its size
-  Caption,      // QLabel as large as its text, wrapping beyond WrapWidth
+  Caption,      // QLabel as large as its text in Font, wrapping beyond WrapWidth
   Button,       // QPushButton that closes its dialog with ModalResult
 };
 
@@ -84,7 +84,7 @@ struct TControlLook {
   // follows the text.
   QRect Place;
   QRgb Color = clBtnFace;
-  const TFontDesc* Font = nullptr;  // null: the window's font
+  const TFontDesc* Font = nullptr;  // null: the window's font; a label and a caption name theirs
   const char* Text = "";            // UTF-8
   TAlignment Alignment = taLeftJustify;
   TScaledPicture::TLoader Picture = nullptr;  // picture or glyph, at each of its scales
