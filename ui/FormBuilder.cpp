@@ -8,14 +8,15 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "assets/Faces.h"
 #include "assets/Pictures.h"
 
 QFont MakeFont(const TFontDesc& desc) {
-  QFont font(QStringLiteral("Liberation Sans"));
+  AddProgramFaces();
+  QFont font(ProgramFamily);
   font.setPixelSize(desc.PixelHeight);
   font.setBold(desc.Bold);
   font.setStyleStrategy(QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 

@@ -292,7 +292,7 @@ TEST(AboutBox, Layout) {
   EXPECT_TRUE(cadre & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(cadre & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                         Qt::WindowContextHelpButtonHint));
-  EXPECT_EQ(box.font().family(), "Liberation Sans");
+  EXPECT_EQ(box.font().family(), "Pravolin Sans");
   EXPECT_EQ(box.font().pixelSize(), 11);
 
   EXPECT_EQ(box.Panel1->parentWidget(), &box);
