@@ -453,7 +453,9 @@ private slots:
     // A stroke drawn two pixels wide, as a hinting gone wrong doubles it,
     // leaves a square of two by two inked pixels somewhere in the figures.
     for (const char* name : {"EditLargeurHaut", "LabelLargeur1"}) {
-      const QFont font = Form->findChild<QWidget*>(name)->font();
+      // Painted on a picture in the control's font, every property of it.
+      QFont font = Form->findChild<QWidget*>(name)->font();
+      font.setResolveMask(QFont::AllPropertiesResolved);
       QImage text(200, 40, QImage::Format_RGB32);
       text.fill(Qt::white);
       {
