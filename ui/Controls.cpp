@@ -2,6 +2,7 @@
 #include "ui/Controls.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -31,6 +34,24 @@ void SetColorInEveryGroup(QWidget* widget, QPalette::ColorRole role, QRgb color)
 }
 
 }  // namespace
+
+QSize TextBlockSize(const QFont& font, const QString& text, int wrapWidth, int lineHeight) {
+  const QRect ink = QFontMetrics(font).boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap, text);
+  // The lines as a label breaks them: at its line feeds, then at word
+  // boundaries within the width.
+  QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  int lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(wrapWidth);
+    ++lines;
+  }
+  layout.endLayout();
+  return {ink.width(), lines * lineHeight};
+}
 
 QPalette ClassicPalette() {
   QPalette p;

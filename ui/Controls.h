@@ -43,6 +43,12 @@ constexpr QRgb clInfoText = clBlack;
 // The palette of those colours, for the whole program.
 QPalette ClassicPalette();
 
+// The box a text takes in the font: its lines broken at word boundaries within
+// wrapWidth, as wide as the widest line's ink and lineHeight pixels a line.
+// The height is counted in the face's own line height, never taken from the
+// rounding of a Qt version's text measures.
+QSize TextBlockSize(const QFont& font, const QString& text, int wrapWidth, int lineHeight);
+
 // A picture the program has at several scales (assets/Pictures.h): the one for
 // the device pixel ratio it is drawn at, loaded when first asked for and kept
 // while the ratio calls for the same scale. A window at 100 % thus never

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FormBuilder.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -9,14 +8,15 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "assets/Faces.h"
 #include "assets/Pictures.h"
 
 QFont MakeFont(const TFontDesc& desc) {
-  QFont font(QStringLiteral("Liberation Sans"));
+  AddProgramFaces();
+  QFont font(ProgramFamily);
   font.setPixelSize(desc.PixelHeight);
   font.setBold(desc.Bold);
   font.setStyleStrategy(QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 
@@ -113,10 +113,10 @@ QWidget* MakeCaption(const TControlLook& look, QWidget* parent) {
   // short caption tells them what it is.
   caption->setAccessibleName(QString::fromUtf8(look.Role));
   caption->setAutoFillBackground(true);
+  caption->setFont(MakeFont(*look.Font));
   caption->setWordWrap(look.WrapWidth != 0);
   const int wrapWidth = look.WrapWidth != 0 ? look.WrapWidth : QWIDGETSIZE_MAX;
-  const QSize size =
-      caption->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap, caption->text()).size();
+  const QSize size = TextBlockSize(caption->font(), caption->text(), wrapWidth, look.Font->LineHeight);
   const int left = look.Centred ? look.Place.x() - size.width() / 2 : look.Place.x();
   caption->setGeometry(left, look.Place.y(), size.width(), size.height());
   return caption;

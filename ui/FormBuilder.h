@@ -33,10 +33,11 @@ struct TFontDesc {
   int LineHeight;  // height of one line of text
 };
 
-// Liberation Sans has the metrics of the sans-serif face the layouts are
-// drawn for; naming it directly spares a failed lookup and its fallback
-// search at start-up. Every text of the windows is drawn the same crisp way,
-// without smoothing, as the bitmap faces of the layouts are.
+// The program's own face (assets/Faces.h), a strike for each face of the
+// layouts, with the metrics of the sans-serif face they are drawn for: every
+// text of the windows is drawn the same crisp way, one-pixel strokes without
+// smoothing, on every system. A character the strikes lack comes from the
+// system's fonts, as Qt finds them.
 QFont MakeFont(const TFontDesc& desc);
 
 enum class TKind {
@@ -49,7 +50,7 @@ enum class TKind {
   RadioGroup,   // TRadioGroup with its Items
   Bevel,        // QFrame: a lowered ring around a raised one
   Banner,       // TBanner: a QLabel showing a picture at its size
-  Caption,      // QLabel as large as its text, wrapping beyond WrapWidth
+  Caption,      // QLabel as large as its text in Font, wrapping beyond WrapWidth
   Button,       // QPushButton that closes its dialog with ModalResult
 };
 
@@ -84,7 +85,7 @@ struct TControlLook {
   // follows the text.
   QRect Place;
   QRgb Color = clBtnFace;
-  const TFontDesc* Font = nullptr;  // null: the window's font
+  const TFontDesc* Font = nullptr;  // null: the window's font; a label and a caption name theirs
   const char* Text = "";            // UTF-8
   TAlignment Alignment = taLeftJustify;
   TScaledPicture::TLoader Picture = nullptr;  // picture or glyph, at each of its scales

@@ -162,7 +162,15 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
 
 void TMainForm::Build() {
   TFormBuilder<TMainForm> builder(*this, Client);
-  builder.MakeControls(Controls);
+  {
+    // Qt lays out a new entry field's text in the application's font before
+    // the field takes the window's: made while that font is the window's, the
+    // fields never load the system's face, which nothing of the window shows.
+    const QFont system = QGuiApplication::font();
+    QGuiApplication::setFont(font());
+    builder.MakeControls(Controls);
+    QGuiApplication::setFont(system);
+  }
   builder.ChainTabOrder();
   builder.ConnectHandlers();
   BitBtn1->setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "ui/Accessibility.h"
+#include "ui/Controls.h"
 #include "ui/Placement.h"
 #include "ui/WindowManager.h"
 
@@ -64,9 +65,7 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TIcon ic
   message->setWordWrap(true);
   // Lines break at word boundaries where they would pass half the screen's width.
   const int wrapWidth = ProgramScreen()->geometry().width() / 2;
-  message->setFixedSize(message->fontMetrics()
-                            .boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap, text)
-                            .size());
+  message->setFixedSize(TextBlockSize(message->font(), text, wrapWidth, message->fontMetrics().height()));
   content->addWidget(message, 0, Qt::AlignVCenter);
   content->addStretch();
 

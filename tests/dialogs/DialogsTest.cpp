@@ -23,6 +23,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TextInk.h"
 #include "ui/APropos.h"
+#include "ui/FormBuilder.h"
 #include "ui/MessageForm.h"
 
 namespace {
@@ -254,6 +255,32 @@ TEST(MessageBoxes, ErrorBoxShowsTheStopIcon) {
            });
 }
 
+// --- The size of a text --------------------------------------------------------
+
+TEST(TextBlock, HeightIsTheLinesTimesTheFacesLineHeight) {
+  // The layout's 11-pixel face, a line 13 pixels high: whatever a Qt version
+  // rounds its own measures to, a text of n lines is 13 n pixels high.
+  const QFont font = MakeFont({11, false, clWindowText, 13});
+  const struct {
+    const char* cas;
+    QString texte;
+    int largeur;
+    int lignes;
+  } cas[] = {
+      {"one line", "Version 1.0", QWIDGETSIZE_MAX, 1},
+      {"a line feed", "Version\n1.0", QWIDGETSIZE_MAX, 2},
+      {"wrapped at word boundaries", "Auteur : Quellamor", 60, 2},
+      {"a word wider than the width", "Quellamor", 20, 1},
+  };
+  for (const auto& c : cas) {
+    const QSize taille = TextBlockSize(font, c.texte, c.largeur, 13);
+    EXPECT_EQ(taille.height(), 13 * c.lignes) << c.cas;
+    EXPECT_EQ(taille.width(),
+              QFontMetrics(font).boundingRect(QRect(0, 0, c.largeur, 0), Qt::TextWordWrap, c.texte).width())
+        << c.cas;
+  }
+}
+
 // --- The About box -----------------------------------------------------------
 
 TEST(AboutBox, Layout) {
@@ -265,7 +292,7 @@ TEST(AboutBox, Layout) {
   EXPECT_TRUE(cadre & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(cadre & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                         Qt::WindowContextHelpButtonHint));
-  EXPECT_EQ(box.font().family(), "Liberation Sans");
+  EXPECT_EQ(box.font().family(), "Pravolin Sans");
   EXPECT_EQ(box.font().pixelSize(), 11);
 
   EXPECT_EQ(box.Panel1->parentWidget(), &box);

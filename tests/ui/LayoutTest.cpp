@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it opens: where it opens, every control's class, place,
-// colours, font and text, the crisp text, the close button's glyph and
+// colours, font and text, the crisp text and its one-pixel strokes, the close button's glyph and
 // caption, the labels' growth, the scroll bars, the focus and the keys, and
 // what screen readers read of the fields and figures.
 #include <QAccessible>
 #include <QFontInfo>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -153,7 +154,7 @@ private slots:
 
       if (e.Background) QCOMPARE(QColor(BackgroundOf(w)), QColor(e.Background));
       const QFontInfo font(w->font());
-      QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+      QCOMPARE(font.family(), QStringLiteral("Pravolin Sans"));
       QCOMPARE(font.pixelSize(), e.Font.PixelHeight);
       QCOMPARE(font.bold(), e.Font.Bold);
       QCOMPARE(QColor(FontColorOf(w)), QColor(e.Font.Color));
@@ -445,6 +446,29 @@ private slots:
       const TTextInk ink = TextInk(*label);
       QVERIFY2(ink.Shaded == 0, qPrintable(label->objectName()));
       QVERIFY2(ink.Inked > 0, qPrintable(label->objectName()));
+    }
+  }
+
+  void theFiguresOfTheRegularFacesHaveOnePixelStrokes() {
+    // A stroke drawn two pixels wide, as a hinting gone wrong doubles it,
+    // leaves a square of two by two inked pixels somewhere in the figures.
+    for (const char* name : {"EditLargeurHaut", "LabelLargeur1"}) {
+      // Painted on a picture in the control's font, every property of it.
+      QFont font = Form->findChild<QWidget*>(name)->font();
+      font.setResolveMask(QFont::AllPropertiesResolved);
+      QImage text(200, 40, QImage::Format_RGB32);
+      text.fill(Qt::white);
+      {
+        QPainter painter(&text);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, 28), QStringLiteral("0123456789,"));
+      }
+      const auto inked = [&](int x, int y) { return qGray(text.pixel(x, y)) < 128; };
+      for (int y = 0; y + 1 < text.height(); ++y)
+        for (int x = 0; x + 1 < text.width(); ++x)
+          QVERIFY2(!(inked(x, y) && inked(x + 1, y) && inked(x, y + 1) && inked(x + 1, y + 1)),
+                   qPrintable(QStringLiteral("%1: %2 px at %3,%4").arg(name).arg(font.pixelSize()).arg(x).arg(y)));
     }
   }
 
