@@ -25,11 +25,13 @@ constexpr int MessageWidth = 316;
 // question names the printer once the box is made, and wraps downward.
 const TControlDesc<TLoginForm> Controls[] = {
     {.Kind = TKind::Caption, CONTROL(Message),
-     .Look = {.Place = {12, 12, 0, 0}, .Text = "", .WrapWidth = MessageWidth}},
-    {.Kind = TKind::Caption, CONTROL(UserLabel), .Look = {.Place = {12, 59, 0, 0}, .Text = "&Nom d'utilisateur :"}},
+     .Look = {.Place = {12, 12, 0, 0}, .Font = &BoxFont, .Text = "", .WrapWidth = MessageWidth}},
+    {.Kind = TKind::Caption, CONTROL(UserLabel),
+     .Look = {.Place = {12, 59, 0, 0}, .Font = &BoxFont, .Text = "&Nom d'utilisateur :"}},
     {.Kind = TKind::Edit, CONTROL(EditUser), .TabOrder = 0,
      .Look = {.Place = {140, 56, 188, 21}, .Role = "Nom d'utilisateur"}},
-    {.Kind = TKind::Caption, CONTROL(PasswordLabel), .Look = {.Place = {12, 88, 0, 0}, .Text = "&Mot de passe :"}},
+    {.Kind = TKind::Caption, CONTROL(PasswordLabel),
+     .Look = {.Place = {12, 88, 0, 0}, .Font = &BoxFont, .Text = "&Mot de passe :"}},
     {.Kind = TKind::Edit, CONTROL(EditPassword), .TabOrder = 1,
      .Look = {.Place = {140, 85, 188, 21}, .Role = "Mot de passe", .Hidden = true}},
     {.Kind = TKind::Button, CONTROL(OKButton), .TabOrder = 2,
@@ -66,11 +68,9 @@ TLoginForm::TLoginForm(const QString& where, bool again, QWidget* parent) : QDia
   if (again) text = QString::fromUtf8("Nom d'utilisateur ou mot de passe refusé. ") + text;
   Message->setText(text);
   Message->setAccessibleName(text);
-  const QRect needed =
-      Message->fontMetrics().boundingRect(QRect(0, 0, MessageWidth, 0), Qt::TextWordWrap, text);
-  const int oneLine = Message->height();
-  Message->resize(needed.size());
-  const int grown = std::max(0, needed.height() - oneLine);
+  const QSize needed = TextBlockSize(Message->font(), text, MessageWidth, BoxFont.LineHeight);
+  Message->resize(needed);
+  const int grown = std::max(0, needed.height() - BoxFont.LineHeight);
   for (QWidget* below : {static_cast<QWidget*>(UserLabel), static_cast<QWidget*>(EditUser),
                          static_cast<QWidget*>(PasswordLabel), static_cast<QWidget*>(EditPassword),
                          static_cast<QWidget*>(OKButton), static_cast<QWidget*>(CancelButton)})
