@@ -33,14 +33,16 @@ class Manager:
         self.minimises_boxes = minimises_boxes  # False: it refuses to minimise a box
         self.click_after_restore = click_after_restore  # False: a click then is left out (see the row)
         self.task_bar = task_bar  # it draws a task bar of its own, which takes room from the work area
-        self.needs = needs  # files of other packages it needs: (glob, package)
+        self.needs = needs  # files of other packages it needs: ((glob, ...), package), any of the globs
         self.env = env
 
 
 MANAGERS = (
     # Without compositing: no OpenGL on the test's server, and a faster start.
     Manager("kwin", ["kwin_x11", "--replace"], "kwin-x11", True,
-            needs=[("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so", "kwin-style-breeze")],
+            # The Breeze decoration, for KDecoration 2 on Qt 5 (KWin 5) or 3 on Qt 6 (KWin 6).
+            needs=[(("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so",
+                     "/usr/lib/*/qt6/plugins/org.kde.kdecoration3/org.kde.breeze.so"), "kwin-style-breeze")],
             KWIN_COMPOSE="N"),
     Manager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], "mutter", False),
     Manager("xfwm4", ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], "xfwm4", False),
@@ -65,9 +67,9 @@ class Desktop:
                               ("xprop", "x11-utils"), (manager.command[0], manager.package)):
             if shutil.which(tool) is None:
                 test.skipTest(f"{tool} is missing (Debian package {package})")
-        for pattern, package in manager.needs:
-            if not glob.glob(pattern):
-                test.skipTest(f"{pattern} is missing (Debian package {package})")
+        for patterns, package in manager.needs:
+            if not any(glob.glob(pattern) for pattern in patterns):
+                test.skipTest(f"none of {', '.join(patterns)} is there (Debian package {package})")
         self.test = test
         self.folder = tempfile.mkdtemp(prefix="pravolin-" + manager.name + "-")
         test.addCleanup(shutil.rmtree, self.folder, True)
