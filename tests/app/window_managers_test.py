@@ -180,11 +180,11 @@ class UnderEachWindowManager(unittest.TestCase):
                         xwindow.frame_geometry(about))
         self.minimise_alone(manager, window, about)
         xwindow.keys("Return")
-        xwindow.wait_for(lambda: xwindow.gone(ABOUT), 5, "the About box closed")
+        xwindow.wait_for(lambda: xwindow.gone(process, ABOUT), 5, "the About box closed")
         xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 10, "the main window's focus again")
         self.centred_box(process, window, "ctrl+p", QUESTION)
         xwindow.keys("Escape")
-        xwindow.wait_for(lambda: xwindow.gone(QUESTION), 5, "the question box closed")
+        xwindow.wait_for(lambda: xwindow.gone(process, QUESTION), 5, "the question box closed")
 
     def centred_box(self, process, window, key, caption):
         """Opens a box by its key: centred by its own frame, out of the task bar

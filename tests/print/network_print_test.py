@@ -74,13 +74,13 @@ class NetworkPrint(unittest.TestCase):
             cups.stop()
             self.addCleanup(cups.resume)
         xwindow.keys("Return")
-        xwindow.wait_for(lambda: xwindow.gone("Information"), 10, "the question's end")
+        xwindow.wait_for(lambda: xwindow.gone(process, "Information"), 10, "the question's end")
 
         reads, presses = [], []
         box, arrived_at = None, None
         started = time.monotonic()
         while time.monotonic() - started < 90:
-            if not xwindow.gone("Pravolin"):
+            if not xwindow.gone(process, "Pravolin"):
                 box = [n.name for window in app if window.getRole() != pyatspi.ROLE_FRAME
                        for n in accessible.nodes(window) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
                 break
@@ -96,7 +96,7 @@ class NetworkPrint(unittest.TestCase):
             xwindow.keys("BackSpace" if before.endswith("5") else "5")
             pressed = time.monotonic()
             # A box that opened meanwhile takes the key instead.
-            xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone("Pravolin"), 5,
+            xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone(process, "Pravolin"), 5,
                              "the key in " + FIELD)
             presses.append(time.monotonic() - pressed)
         arrived = cups.arrived()
