@@ -33,6 +33,8 @@ protected:
     if (watched == Window) {
       switch (event->type()) {
         case QEvent::Show:
+          // Shown again as the window manager restores it: see Hide.
+          if (event->spontaneous()) break;
           // The native window is made, not mapped yet. A frame told while
           // the window manager maps the window waits until the window shows:
           // a manager may settle a window by what it found as it began
@@ -56,7 +58,10 @@ protected:
             deleteLater();
           break;
         case QEvent::Hide:
-          deleteLater();
+          // Hidden by the program, the window is done with. A window manager
+          // hides one by minimising it, and Mutter 48 while it has its frame
+          // made (_NET_WM_STATE_HIDDEN before it maps it), then tells that frame.
+          if (!event->spontaneous()) deleteLater();
           break;
         default:
           break;
