@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "ui/WindowManager.h"
@@ -20,6 +22,11 @@ namespace {
 // placed by its client area, which the window manager leaves where it is
 // asked to put it whatever frame it draws round it.
 class TFramePlacer final : public QObject {
+  // How long a window waits, before it maps, for the window manager to answer
+  // which frame it will draw: a round trip to the manager, as a rule, and
+  // without an answer then the window is placed by the frame told later.
+  static constexpr std::chrono::milliseconds AnswerTimeout{250};
+
 public:
   TFramePlacer(QWidget* window, QMargins expected, TPlaceRule rule)
       : QObject(window), Window(window), Rule(std::move(rule)) {
@@ -46,7 +53,10 @@ protected:
             else
               Frame = frame;
           });
-          RequestFrameExtents(Window);
+          // The frame the manager answers now, before it maps the window, so
+          // that the window shows where it stays; the frame it tells as it
+          // frames the window still has the last word.
+          if (const std::optional<QMargins> answered = AskFrameExtents(Window, AnswerTimeout)) PlaceFor(*answered);
           handle->installEventFilter(this);
           break;
         case QEvent::Move:

@@ -10,10 +10,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,23 +194,51 @@ void AskWindowManager(TEars* ears, xcb_window_t window, xcb_atom_t request, std:
   xcb_flush(ears->X);
 }
 
-}  // namespace
+// The frame a window manager tells on a window, if it has told one.
+std::optional<QMargins> FrameExtents(TEars* ears, xcb_window_t window) {
+  const std::vector<uint32_t> extents = Property(ears->X, window, ears->Atoms[NetFrameExtents], XCB_ATOM_CARDINAL, 4);
+  if (extents.size() != 4) return std::nullopt;
+  // Left, right, top, bottom.
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                  static_cast<int>(extents[3]));
+}
 
-bool FramesAreTold(QWidget* window) {
-  TEars* ears = TEars::Get();
-  if (!ears) return false;
-  const xcb_window_t root = Root(ears->X, NativeWindow(window));
+// The window manager that manages the window supports what the atom names.
+bool ManagerSupports(TEars* ears, xcb_window_t window, TAtom atom) {
+  const xcb_window_t root = Root(ears->X, window);
   // A window manager names itself on a window of its own, which names itself
   // back; what a manager that has gone left behind names nothing.
   const std::vector<uint32_t> check = Property(ears->X, root, ears->Atoms[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1);
   if (check.empty() || Property(ears->X, check[0], ears->Atoms[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1) != check)
     return false;
   const std::vector<uint32_t> supported = Property(ears->X, root, ears->Atoms[NetSupported], XCB_ATOM_ATOM, 4096);
-  return std::ranges::find(supported, ears->Atoms[NetFrameExtents]) != supported.end();
+  return std::ranges::find(supported, ears->Atoms[atom]) != supported.end();
 }
 
-void RequestFrameExtents(QWidget* window) {
-  if (TEars* ears = TEars::Get()) AskWindowManager(ears, NativeWindow(window), ears->Atoms[NetRequestFrameExtents]);
+}  // namespace
+
+bool FramesAreTold(QWidget* window) {
+  TEars* ears = TEars::Get();
+  return ears && ManagerSupports(ears, NativeWindow(window), NetFrameExtents);
+}
+
+std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout) {
+  TEars* ears = TEars::Get();
+  if (!ears) return std::nullopt;
+  const xcb_window_t id = NativeWindow(window);
+  if (!ManagerSupports(ears, id, NetRequestFrameExtents)) return std::nullopt;
+  // The answer is the property set anew: the window has not mapped, so
+  // nothing else sets it meanwhile. Qt takes every event the server sends,
+  // so the program waits for it by reading the property.
+  xcb_delete_property(ears->X, id, ears->Atoms[NetFrameExtents]);
+  AskWindowManager(ears, id, ears->Atoms[NetRequestFrameExtents]);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (const std::optional<QMargins> frame = FrameExtents(ears, id))
+      return frame->isNull() ? std::nullopt : frame;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told) {
@@ -216,11 +247,7 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
   const xcb_window_t id = NativeWindow(window);
   ears->Listen(id, TEars::FrameTold, listener, [ears, id, told = std::move(told)] {
     // Read as it stands now: a later change has its own event.
-    const std::vector<uint32_t> extents = Property(ears->X, id, ears->Atoms[NetFrameExtents], XCB_ATOM_CARDINAL, 4);
-    if (extents.size() != 4) return;
-    // Left, right, top, bottom.
-    told(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
-                  static_cast<int>(extents[3])));
+    if (const std::optional<QMargins> frame = FrameExtents(ears, id)) told(*frame);
   });
 }
 

@@ -8,7 +8,9 @@
 
 #include <QMargins>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QObject;
@@ -18,9 +20,12 @@ class QWidget;
 // tells which frame it draws round each window (_NET_FRAME_EXTENTS).
 bool FramesAreTold(QWidget* window);
 
-// Asks the window manager for the frame it will draw round the window, which
-// it tells before it maps the window. Makes the native window.
-void RequestFrameExtents(QWidget* window);
+// Asks the window manager for the frame it will draw round the window, before
+// it maps the window, and waits for its answer up to `timeout`: that frame, or
+// nothing where the manager answers no such request, answers too late, or
+// answers with no frame at all, which is what Mutter 48 answers before it
+// has a window framed. Makes the native window.
+std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout);
 
 // Calls `told` with the window's frame each time the window manager tells it,
 // for as long as `listener` lives.
