@@ -126,7 +126,10 @@ def wm_state(window):
 
 
 def input_focus():
-    return int(run("xdotool", "getwindowfocus").strip())
+    """The window with the input focus, or None while no window has it (as
+    between a box's closing and the window manager's giving it on)."""
+    focused = run("xdotool", "getwindowfocus", check=False).strip()
+    return int(focused) if focused.isdigit() else None
 
 
 def geometry(window):
