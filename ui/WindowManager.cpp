@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <time.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -237,7 +237,8 @@ std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::millisecon
     if (const std::optional<QMargins> frame = FrameExtents(ears, id))
       return frame->isNull() ? std::nullopt : frame;
     if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const timespec pause{0, 1'000'000};  // a millisecond
+    nanosleep(&pause, nullptr);
   }
 }
 
