@@ -23,9 +23,10 @@ namespace {
 // asked to put it whatever frame it draws round it.
 class TFramePlacer final : public QObject {
   // How long a window waits, before it maps, for the window manager to answer
-  // which frame it will draw: a round trip to the manager, as a rule, and
-  // without an answer then the window is placed by the frame told later.
-  static constexpr std::chrono::milliseconds AnswerTimeout{250};
+  // which frame it will draw: a millisecond or two as a rule, some tens of
+  // milliseconds for the first window a manager frames. Without an answer
+  // by then the window is placed by the frame told later.
+  static constexpr std::chrono::milliseconds AnswerTimeout{100};
 
 public:
   TFramePlacer(QWidget* window, QMargins expected, TPlaceRule rule)

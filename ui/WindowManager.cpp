@@ -97,6 +97,8 @@ public:
   xcb_atom_t Atoms[AtomCount];
   // The server's time at the last stamp asked for (AskTime).
   xcb_timestamp_t ServerTime = XCB_CURRENT_TIME;
+  // The window manager has left a frame request unanswered (AskFrameExtents).
+  bool FramesGoUnanswered = false;
 
   // Asks the server for its time, which comes as a Stamped event on the window.
   void AskTime(xcb_window_t window) {
@@ -232,11 +234,17 @@ std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::millisecon
   // so the program waits for it by reading the property.
   xcb_delete_property(ears->X, id, ears->Atoms[NetFrameExtents]);
   AskWindowManager(ears, id, ears->Atoms[NetRequestFrameExtents]);
+  // A manager may list the request and answer it only for the windows it
+  // has mapped (fluxbox): the program waits for it once.
+  if (ears->FramesGoUnanswered) return std::nullopt;
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (const std::optional<QMargins> frame = FrameExtents(ears, id))
       return frame->isNull() ? std::nullopt : frame;
-    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= end) {
+      ears->FramesGoUnanswered = true;
+      return std::nullopt;
+    }
     const timespec pause{0, 1'000'000};  // a millisecond
     nanosleep(&pause, nullptr);
   }
