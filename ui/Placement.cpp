@@ -22,11 +22,12 @@ namespace {
 // placed by its client area, which the window manager leaves where it is
 // asked to put it whatever frame it draws round it.
 class TFramePlacer final : public QObject {
-  // How long a window waits, before it maps, for the window manager to answer
-  // which frame it will draw: a millisecond or two as a rule, some tens of
-  // milliseconds for the first window a manager frames. Without an answer
-  // by then the window is placed by the frame told later.
-  static constexpr std::chrono::milliseconds AnswerTimeout{100};
+  // How long a window waits at most, before it maps, for the window manager
+  // to answer which frame it will draw: it answers in a millisecond or two as
+  // a rule, some tens of milliseconds for the first window, longer on a busy
+  // machine; one that does not answer by then has stopped answering. The
+  // window is then placed by the frame told later.
+  static constexpr std::chrono::milliseconds AnswerTimeout{1000};
 
 public:
   TFramePlacer(QWidget* window, QMargins expected, TPlaceRule rule)

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,14 @@ enum TAtom {
   NetActiveWindow,
   MotifWmHints,
   ProgramTime,
+  ManagerRead,
+  Version,
   AtomCount
 };
 constexpr const char* AtomNames[AtomCount] = {
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",          "_NET_SUPPORTING_WM_CHECK",
     "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
-    "_PRAVOLIN_TIME"};
+    "_PRAVOLIN_TIME",     "_PRAVOLIN_MANAGER_READ",     "VERSION"};
 
 // The Motif hints' fields and the bits the program sets in them.
 struct TMotifHints {
@@ -205,6 +208,29 @@ std::optional<QMargins> FrameExtents(TEars* ears, xcb_window_t window) {
                   static_cast<int>(extents[3]));
 }
 
+// The window has the property, of whatever type.
+bool HasProperty(TEars* ears, xcb_window_t window, xcb_atom_t property) {
+  const auto reply = Owned(xcb_get_property_reply(
+      ears->X, xcb_get_property(ears->X, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+  return reply && reply->type != XCB_ATOM_NONE;
+}
+
+// The WM_Sn selection of the window's screen, where a window manager owns it.
+xcb_atom_t ManagerSelection(TEars* ears, xcb_window_t window) {
+  const xcb_window_t root = Root(ears->X, window);
+  int screen = 0;
+  for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(ears->X)); roots.rem && roots.data->root != root;
+       xcb_screen_next(&roots))
+    ++screen;
+  const std::string name = "WM_S" + std::to_string(screen);
+  const auto atom = Owned(xcb_intern_atom_reply(
+      ears->X, xcb_intern_atom(ears->X, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
+  if (!atom || atom->atom == XCB_ATOM_NONE) return XCB_ATOM_NONE;
+  const auto owner =
+      Owned(xcb_get_selection_owner_reply(ears->X, xcb_get_selection_owner(ears->X, atom->atom), nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
 // The window manager that manages the window supports what the atom names.
 bool ManagerSupports(TEars* ears, xcb_window_t window, TAtom atom) {
   const xcb_window_t root = Root(ears->X, window);
@@ -234,14 +260,24 @@ std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::millisecon
   // so the program waits for it by reading the property.
   xcb_delete_property(ears->X, id, ears->Atoms[NetFrameExtents]);
   AskWindowManager(ears, id, ears->Atoms[NetRequestFrameExtents]);
-  // A manager may list the request and answer it only for the windows it
-  // has mapped (fluxbox): the program waits for it once.
   if (ears->FramesGoUnanswered) return std::nullopt;
+  // Then asks the manager, as the owner of its screen's WM_Sn selection, for
+  // its version into another property: a manager reads what it is sent in
+  // turn, so once that property is set it has read the request, answered it
+  // or let it be. A manager that owns no such selection (fluxbox, which
+  // answers only for the windows it has mapped) is not waited for.
+  const xcb_atom_t selection = ManagerSelection(ears, id);
+  if (selection == XCB_ATOM_NONE) return std::nullopt;
+  xcb_delete_property(ears->X, id, ears->Atoms[ManagerRead]);
+  xcb_convert_selection(ears->X, id, selection, ears->Atoms[Version], ears->Atoms[ManagerRead], XCB_CURRENT_TIME);
+  xcb_flush(ears->X);
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    const bool read = HasProperty(ears, id, ears->Atoms[ManagerRead]);
+    // Read after the mark: the manager sets the frame before it.
     if (const std::optional<QMargins> frame = FrameExtents(ears, id))
       return frame->isNull() ? std::nullopt : frame;
-    if (std::chrono::steady_clock::now() >= end) {
+    if (read || std::chrono::steady_clock::now() >= end) {
       ears->FramesGoUnanswered = true;
       return std::nullopt;
     }
