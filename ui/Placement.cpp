@@ -69,6 +69,17 @@ protected:
           else if (Settled)
             deleteLater();
           break;
+        case QEvent::WindowStateChange:
+          // Mutter maximises a window that maps over most of the work area
+          // (its auto-maximize), and Mutter 48 then passes over a request
+          // for another place. Before the window stands where its own frame
+          // puts it that is the window manager's framing it, as a move is:
+          // the window is put back and placed.
+          if (!Settled && Window->isMaximized()) {
+            Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+            PlaceFor(Frame, Known);
+          }
+          break;
         case QEvent::Hide:
           // Hidden by the program, the window is done with. A window manager
           // hides one by minimising it, and Mutter 48 while it has its frame
