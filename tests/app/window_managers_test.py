@@ -152,6 +152,7 @@ class Desktop:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         command = manager.command
         if manager.wayland:
+            self.ensure_x11_socket_folder()
             os.environ.pop("DISPLAY", None)
             command = command + ["--virtual-monitor", "%dx%d" % screen, "--wayland-display", "pravolin-wayland"]
         self.manager = self.start(command, "wm", env=dict(os.environ, **manager.env))
@@ -167,6 +168,19 @@ class Desktop:
             os.environ.update(WAYLAND_DISPLAY="pravolin-wayland", XDG_SESSION_TYPE="wayland")
         self.task_bar = manager.task_bar
         xwindow.wait_for(self.settled, 60, manager.name + " settled")
+
+    def ensure_x11_socket_folder(self):
+        """The folder of the X servers' sockets, as an X server makes it where
+        the system has not: Mutter 48 makes it under the umask (not writable
+        by all) and then refuses it."""
+        folder = "/tmp/.X11-unix"
+        try:
+            os.mkdir(folder)
+            os.chmod(folder, 0o1777)
+        except FileExistsError:
+            pass
+        if os.stat(folder).st_mode & 0o1022 != 0o1022:
+            self.test.skipTest(folder + " is not writable by all with the sticky bit: XWayland cannot start")
 
     def start(self, command, log, **options):
         with open(os.path.join(self.folder, log + ".log"), "w") as out:
