@@ -49,6 +49,9 @@ protected:
           // a manager may settle a window by what it found as it began
           // mapping it and pass over a request meanwhile.
           ListenForFrameExtents(Window, this, [this](QMargins frame) {
+            // No frame answered is no frame known yet: Mutter 48 answers so
+            // for every window it has still to frame.
+            if (frame.isNull() && AnsweredNone && !Exposed) return;
             Told = true;
             if (Exposed)
               PlaceFor(frame, true);
@@ -58,7 +61,10 @@ protected:
           // The frame the manager answers now, before it maps the window, so
           // that the window shows where it stays; the frame it tells as it
           // frames the window still has the last word.
-          if (const std::optional<QMargins> answered = AskFrameExtents(Window, AnswerTimeout)) PlaceFor(*answered);
+          if (const std::optional<QMargins> answered = AskFrameExtents(Window, AnswerTimeout)) {
+            AnsweredNone = answered->isNull();
+            if (!AnsweredNone) PlaceFor(*answered);
+          }
           handle->installEventFilter(this);
           break;
         case QEvent::Move:
@@ -117,12 +123,13 @@ private:
 
   QWidget* Window;
   TPlaceRule Rule;
-  QMargins Frame;        // the frame last placed by, or told to place by
-  QRect Asked;           // the client area's place then asked for
-  bool Known = false;    // asked for by the window's own frame
-  bool Settled = false;  // the window stands there, so asked
-  bool Told = false;     // the window manager told the frame
-  bool Exposed = false;  // the window has shown
+  QMargins Frame;             // the frame last placed by, or told to place by
+  QRect Asked;                // the client area's place then asked for
+  bool Known = false;         // asked for by the window's own frame
+  bool Settled = false;       // the window stands there, so asked
+  bool Told = false;          // the window manager told the frame
+  bool Exposed = false;       // the window has shown
+  bool AnsweredNone = false;  // the window manager answered the frame request with no frame
 };
 
 }  // namespace

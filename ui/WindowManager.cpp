@@ -276,7 +276,7 @@ std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::millisecon
     const bool read = HasProperty(ears, id, ears->Atoms[ManagerRead]);
     // Read after the mark: the manager sets the frame before it.
     if (const std::optional<QMargins> frame = FrameExtents(ears, id))
-      return frame->isNull() ? std::nullopt : frame;
+      return frame;
     if (read || std::chrono::steady_clock::now() >= end) {
       ears->FramesGoUnanswered = true;
       return std::nullopt;

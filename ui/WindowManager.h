@@ -23,9 +23,9 @@ bool FramesAreTold(QWidget* window);
 // Asks the window manager for the frame it will draw round the window, before
 // it maps the window, and waits until the manager has read the request, up to
 // `timeout`: the frame it answers, or nothing where it answers no such
-// request or not in time (after which the program waits no more), or answers
-// with no frame at all, which is what Mutter 48 answers before it has a
-// window framed. Makes the native window.
+// request or not in time (after which the program waits no more). The answer
+// is also told, as each frame is (ListenForFrameExtents). Makes the native
+// window.
 std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout);
 
 // Calls `told` with the window's frame each time the window manager tells it,
