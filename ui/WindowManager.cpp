@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
 #include <time.h>
 #include <xcb/xcb.h>
@@ -317,15 +318,22 @@ namespace {
 // Minimises the window a box belongs to with the box: a window manager that
 // minimises the box alone (metacity) leaves that window on the screen taking
 // no input, and sends a click on it on to the box, which is not there to
-// take it. Restored, the window brings the box back.
+// take it. Restored, the window brings the box back. Only a box that has
+// shown is minimised: Mutter 48 marks a box hidden while it has its frame
+// made, before it shows it, which Qt takes for minimised.
 class TMinimisedTogether final : public QObject {
 public:
-  TMinimisedTogether(QDialog* box, QWidget* owner) : Box(box), Owner(owner) { box->installEventFilter(this); }
+  TMinimisedTogether(QDialog* box, QWidget* owner) : Box(box), Owner(owner) {
+    box->installEventFilter(this);
+    if (QWindow* handle = box->windowHandle()) handle->installEventFilter(this);
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Box && event->type() == QEvent::WindowStateChange && Box->isMinimized() && Owner &&
-        Owner->isVisible() && !Owner->isMinimized())
+    if (Box && watched == Box->windowHandle() && event->type() == QEvent::Expose && Box->windowHandle()->isExposed())
+      Shown = true;
+    else if (watched == Box && event->type() == QEvent::WindowStateChange && Shown && Box->isMinimized() && Owner &&
+             Owner->isVisible() && !Owner->isMinimized())
       Owner->setWindowState(Owner->windowState() | Qt::WindowMinimized);
     return false;
   }
@@ -333,6 +341,7 @@ protected:
 private:
   QPointer<QDialog> Box;
   QPointer<QWidget> Owner;
+  bool Shown = false;  // the box has shown since it was opened
 };
 
 }  // namespace
