@@ -74,17 +74,11 @@ protected:
             Settled = Known;
           else if (Settled)
             deleteLater();
+          else
+            PutBackIfMaximised();
           break;
         case QEvent::WindowStateChange:
-          // Mutter maximises a window that maps over most of the work area
-          // (its auto-maximize), and Mutter 48 then passes over a request
-          // for another place. Before the window stands where its own frame
-          // puts it that is the window manager's framing it, as a move is:
-          // the window is put back and placed.
-          if (!Settled && Window->isMaximized()) {
-            Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
-            PlaceFor(Frame, Known);
-          }
+          PutBackIfMaximised();
           break;
         case QEvent::Hide:
           // Hidden by the program, the window is done with. A window manager
@@ -110,6 +104,17 @@ protected:
   }
 
 private:
+  // Mutter maximises a window that maps over most of the work area (its
+  // auto-maximize), and Mutter 48 then passes over a request for another
+  // place. Before the window stands where its own frame puts it that is the
+  // window manager's framing it, as a move is: a window maximised elsewhere
+  // than it was asked to stand is put back and placed.
+  void PutBackIfMaximised() {
+    if (Settled || !Window->isMaximized() || Window->geometry() == Asked) return;
+    Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+    PlaceFor(Frame, Known);
+  }
+
   // Places the window for a frame: the window's own, or the one expected.
   void PlaceFor(QMargins frame, bool own = false) {
     const TWindowPlace place = Rule(frame);
