@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "ui/WindowManager.h"
@@ -20,6 +22,13 @@ namespace {
 // placed by its client area, which the window manager leaves where it is
 // asked to put it whatever frame it draws round it.
 class TFramePlacer final : public QObject {
+  // How long a window waits at most, before it maps, for the window manager
+  // to answer which frame it will draw: it answers in a millisecond or two as
+  // a rule, some tens of milliseconds for the first window, longer on a busy
+  // machine; one that does not answer by then has stopped answering. The
+  // window is then placed by the frame told later.
+  static constexpr std::chrono::milliseconds AnswerTimeout{1000};
+
 public:
   TFramePlacer(QWidget* window, QMargins expected, TPlaceRule rule)
       : QObject(window), Window(window), Rule(std::move(rule)) {
@@ -33,18 +42,29 @@ protected:
     if (watched == Window) {
       switch (event->type()) {
         case QEvent::Show:
+          // Shown again as the window manager restores it: see Hide.
+          if (event->spontaneous()) break;
           // The native window is made, not mapped yet. A frame told while
           // the window manager maps the window waits until the window shows:
           // a manager may settle a window by what it found as it began
           // mapping it and pass over a request meanwhile.
           ListenForFrameExtents(Window, this, [this](QMargins frame) {
+            // No frame answered is no frame known yet: Mutter 48 answers so
+            // for every window it has still to frame.
+            if (frame.isNull() && AnsweredNone && !Exposed) return;
             Told = true;
             if (Exposed)
               PlaceFor(frame, true);
             else
               Frame = frame;
           });
-          RequestFrameExtents(Window);
+          // The frame the manager answers now, before it maps the window, so
+          // that the window shows where it stays; the frame it tells as it
+          // frames the window still has the last word.
+          if (const std::optional<QMargins> answered = AskFrameExtents(Window, AnswerTimeout)) {
+            AnsweredNone = answered->isNull();
+            if (!AnsweredNone) PlaceFor(*answered);
+          }
           handle->installEventFilter(this);
           break;
         case QEvent::Move:
@@ -54,9 +74,17 @@ protected:
             Settled = Known;
           else if (Settled)
             deleteLater();
+          else
+            PutBackIfMaximised();
+          break;
+        case QEvent::WindowStateChange:
+          PutBackIfMaximised();
           break;
         case QEvent::Hide:
-          deleteLater();
+          // Hidden by the program, the window is done with. A window manager
+          // hides one by minimising it, and Mutter 48 while it has its frame
+          // made (_NET_WM_STATE_HIDDEN before it maps it), then tells that frame.
+          if (!event->spontaneous()) deleteLater();
           break;
         default:
           break;
@@ -76,6 +104,17 @@ protected:
   }
 
 private:
+  // Mutter maximises a window that maps over most of the work area (its
+  // auto-maximize), and Mutter 48 then passes over a request for another
+  // place. Before the window stands where its own frame puts it that is the
+  // window manager's framing it, as a move is: a window maximised elsewhere
+  // than it was asked to stand is put back and placed.
+  void PutBackIfMaximised() {
+    if (Settled || !Window->isMaximized() || Window->geometry() == Asked) return;
+    Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+    PlaceFor(Frame, Known);
+  }
+
   // Places the window for a frame: the window's own, or the one expected.
   void PlaceFor(QMargins frame, bool own = false) {
     const TWindowPlace place = Rule(frame);
@@ -89,12 +128,13 @@ private:
 
   QWidget* Window;
   TPlaceRule Rule;
-  QMargins Frame;        // the frame last placed by, or told to place by
-  QRect Asked;           // the client area's place then asked for
-  bool Known = false;    // asked for by the window's own frame
-  bool Settled = false;  // the window stands there, so asked
-  bool Told = false;     // the window manager told the frame
-  bool Exposed = false;  // the window has shown
+  QMargins Frame;             // the frame last placed by, or told to place by
+  QRect Asked;                // the client area's place then asked for
+  bool Known = false;         // asked for by the window's own frame
+  bool Settled = false;       // the window stands there, so asked
+  bool Told = false;          // the window manager told the frame
+  bool Exposed = false;       // the window has shown
+  bool AnsweredNone = false;  // the window manager answered the frame request with no frame
 };
 
 }  // namespace

@@ -6,14 +6,19 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
+#include <time.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,12 +35,14 @@ enum TAtom {
   NetActiveWindow,
   MotifWmHints,
   ProgramTime,
+  ManagerRead,
+  Version,
   AtomCount
 };
 constexpr const char* AtomNames[AtomCount] = {
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",          "_NET_SUPPORTING_WM_CHECK",
     "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
-    "_PRAVOLIN_TIME"};
+    "_PRAVOLIN_TIME",     "_PRAVOLIN_MANAGER_READ",     "VERSION"};
 
 // The Motif hints' fields and the bits the program sets in them.
 struct TMotifHints {
@@ -94,6 +101,8 @@ public:
   xcb_atom_t Atoms[AtomCount];
   // The server's time at the last stamp asked for (AskTime).
   xcb_timestamp_t ServerTime = XCB_CURRENT_TIME;
+  // The window manager has left a frame request unanswered (AskFrameExtents).
+  bool FramesGoUnanswered = false;
 
   // Asks the server for its time, which comes as a Stamped event on the window.
   void AskTime(xcb_window_t window) {
@@ -191,23 +200,91 @@ void AskWindowManager(TEars* ears, xcb_window_t window, xcb_atom_t request, std:
   xcb_flush(ears->X);
 }
 
-}  // namespace
+// The frame a window manager tells on a window, if it has told one.
+std::optional<QMargins> FrameExtents(TEars* ears, xcb_window_t window) {
+  const std::vector<uint32_t> extents = Property(ears->X, window, ears->Atoms[NetFrameExtents], XCB_ATOM_CARDINAL, 4);
+  if (extents.size() != 4) return std::nullopt;
+  // Left, right, top, bottom.
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                  static_cast<int>(extents[3]));
+}
 
-bool FramesAreTold(QWidget* window) {
-  TEars* ears = TEars::Get();
-  if (!ears) return false;
-  const xcb_window_t root = Root(ears->X, NativeWindow(window));
+// The window has the property, of whatever type.
+bool HasProperty(TEars* ears, xcb_window_t window, xcb_atom_t property) {
+  const auto reply = Owned(xcb_get_property_reply(
+      ears->X, xcb_get_property(ears->X, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+  return reply && reply->type != XCB_ATOM_NONE;
+}
+
+// The WM_Sn selection of the window's screen, where a window manager owns it.
+xcb_atom_t ManagerSelection(TEars* ears, xcb_window_t window) {
+  const xcb_window_t root = Root(ears->X, window);
+  int screen = 0;
+  for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(ears->X)); roots.rem && roots.data->root != root;
+       xcb_screen_next(&roots))
+    ++screen;
+  const std::string name = "WM_S" + std::to_string(screen);
+  const auto atom = Owned(xcb_intern_atom_reply(
+      ears->X, xcb_intern_atom(ears->X, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
+  if (!atom || atom->atom == XCB_ATOM_NONE) return XCB_ATOM_NONE;
+  const auto owner =
+      Owned(xcb_get_selection_owner_reply(ears->X, xcb_get_selection_owner(ears->X, atom->atom), nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The window manager that manages the window supports what the atom names.
+bool ManagerSupports(TEars* ears, xcb_window_t window, TAtom atom) {
+  const xcb_window_t root = Root(ears->X, window);
   // A window manager names itself on a window of its own, which names itself
   // back; what a manager that has gone left behind names nothing.
   const std::vector<uint32_t> check = Property(ears->X, root, ears->Atoms[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1);
   if (check.empty() || Property(ears->X, check[0], ears->Atoms[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1) != check)
     return false;
   const std::vector<uint32_t> supported = Property(ears->X, root, ears->Atoms[NetSupported], XCB_ATOM_ATOM, 4096);
-  return std::ranges::find(supported, ears->Atoms[NetFrameExtents]) != supported.end();
+  return std::ranges::find(supported, ears->Atoms[atom]) != supported.end();
 }
 
-void RequestFrameExtents(QWidget* window) {
-  if (TEars* ears = TEars::Get()) AskWindowManager(ears, NativeWindow(window), ears->Atoms[NetRequestFrameExtents]);
+}  // namespace
+
+bool FramesAreTold(QWidget* window) {
+  TEars* ears = TEars::Get();
+  return ears && ManagerSupports(ears, NativeWindow(window), NetFrameExtents);
+}
+
+std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout) {
+  TEars* ears = TEars::Get();
+  if (!ears) return std::nullopt;
+  const xcb_window_t id = NativeWindow(window);
+  if (!ManagerSupports(ears, id, NetRequestFrameExtents)) return std::nullopt;
+  // The answer is the property set anew: the window has not mapped, so
+  // nothing else sets it meanwhile. Qt takes every event the server sends,
+  // so the program waits for it by reading the property.
+  xcb_delete_property(ears->X, id, ears->Atoms[NetFrameExtents]);
+  AskWindowManager(ears, id, ears->Atoms[NetRequestFrameExtents]);
+  if (ears->FramesGoUnanswered) return std::nullopt;
+  // Then asks the manager, as the owner of its screen's WM_Sn selection, for
+  // its version into another property: a manager reads what it is sent in
+  // turn, so once that property is set it has read the request, answered it
+  // or let it be. A manager that owns no such selection (fluxbox, which
+  // answers only for the windows it has mapped) is not waited for.
+  const xcb_atom_t selection = ManagerSelection(ears, id);
+  if (selection == XCB_ATOM_NONE) return std::nullopt;
+  xcb_delete_property(ears->X, id, ears->Atoms[ManagerRead]);
+  xcb_convert_selection(ears->X, id, selection, ears->Atoms[Version], ears->Atoms[ManagerRead], XCB_CURRENT_TIME);
+  xcb_flush(ears->X);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const bool read = HasProperty(ears, id, ears->Atoms[ManagerRead]);
+    // Read after the mark: the manager sets the frame before it.
+    if (const std::optional<QMargins> frame = FrameExtents(ears, id))
+      return frame;
+    if (read || std::chrono::steady_clock::now() >= end) {
+      ears->FramesGoUnanswered = true;
+      return std::nullopt;
+    }
+    const timespec pause{0, 1'000'000};  // a millisecond
+    nanosleep(&pause, nullptr);
+  }
 }
 
 void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told) {
@@ -216,11 +293,7 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
   const xcb_window_t id = NativeWindow(window);
   ears->Listen(id, TEars::FrameTold, listener, [ears, id, told = std::move(told)] {
     // Read as it stands now: a later change has its own event.
-    const std::vector<uint32_t> extents = Property(ears->X, id, ears->Atoms[NetFrameExtents], XCB_ATOM_CARDINAL, 4);
-    if (extents.size() != 4) return;
-    // Left, right, top, bottom.
-    told(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
-                  static_cast<int>(extents[3])));
+    if (const std::optional<QMargins> frame = FrameExtents(ears, id)) told(*frame);
   });
 }
 
@@ -245,15 +318,22 @@ namespace {
 // Minimises the window a box belongs to with the box: a window manager that
 // minimises the box alone (metacity) leaves that window on the screen taking
 // no input, and sends a click on it on to the box, which is not there to
-// take it. Restored, the window brings the box back.
+// take it. Restored, the window brings the box back. Only a box that has
+// shown is minimised: Mutter 48 marks a box hidden while it has its frame
+// made, before it shows it, which Qt takes for minimised.
 class TMinimisedTogether final : public QObject {
 public:
-  TMinimisedTogether(QDialog* box, QWidget* owner) : Box(box), Owner(owner) { box->installEventFilter(this); }
+  TMinimisedTogether(QDialog* box, QWidget* owner) : Box(box), Owner(owner) {
+    box->installEventFilter(this);
+    if (QWindow* handle = box->windowHandle()) handle->installEventFilter(this);
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Box && event->type() == QEvent::WindowStateChange && Box->isMinimized() && Owner &&
-        Owner->isVisible() && !Owner->isMinimized())
+    if (Box && watched == Box->windowHandle() && event->type() == QEvent::Expose && Box->windowHandle()->isExposed())
+      Shown = true;
+    else if (watched == Box && event->type() == QEvent::WindowStateChange && Shown && Box->isMinimized() && Owner &&
+             Owner->isVisible() && !Owner->isMinimized())
       Owner->setWindowState(Owner->windowState() | Qt::WindowMinimized);
     return false;
   }
@@ -261,6 +341,7 @@ protected:
 private:
   QPointer<QDialog> Box;
   QPointer<QWidget> Owner;
+  bool Shown = false;  // the box has shown since it was opened
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <QMargins>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QObject;
@@ -18,9 +20,13 @@ class QWidget;
 // tells which frame it draws round each window (_NET_FRAME_EXTENTS).
 bool FramesAreTold(QWidget* window);
 
-// Asks the window manager for the frame it will draw round the window, which
-// it tells before it maps the window. Makes the native window.
-void RequestFrameExtents(QWidget* window);
+// Asks the window manager for the frame it will draw round the window, before
+// it maps the window, and waits until the manager has read the request, up to
+// `timeout`: the frame it answers, or nothing where it answers no such
+// request or not in time (after which the program waits no more). The answer
+// is also told, as each frame is (ListenForFrameExtents). Makes the native
+// window.
+std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout);
 
 // Calls `told` with the window's frame each time the window manager tells it,
 // for as long as `listener` lives.

@@ -26,9 +26,8 @@ class EndedBySignal(unittest.TestCase):
     def assert_ends_with_code_0(self, process, number):
         process.send_signal(number)
         self.assertEqual(xwindow.wait_exit(process, timeout=3), 0)
-        # Until the server has dropped the window, the next run's search would find it and
-        # signal that run before it listens.
-        xwindow.wait_for(lambda: xwindow.gone(xwindow.CAPTION), 5, "the window to go")
+        # Its window goes with it.
+        xwindow.wait_for(lambda: xwindow.gone(process, xwindow.CAPTION), 5, "the window to go")
 
     def test_each_signal_ends_it_with_code_0(self):
         for number in SIGNALS:
@@ -51,7 +50,7 @@ class EndedBySignal(unittest.TestCase):
         xwindow.click(x + 144 + 12, y + 4 + 12)
         xwindow.find_window(process, caption=ABOUT)
         xwindow.keys("Return")
-        xwindow.wait_for(lambda: xwindow.gone(ABOUT), 5, "the About box to close")
+        xwindow.wait_for(lambda: xwindow.gone(process, ABOUT), 5, "the About box to close")
         xwindow.click(x + 288 + 28, y + 48 + 10)
         xwindow.keys("ctrl+a")
         xwindow.type_text("x")

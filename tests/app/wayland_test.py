@@ -139,11 +139,13 @@ class InAWaylandSession(unittest.TestCase):
                 def shown():
                     self.alive(process)
                     text = read(self.messages)
-                    toplevel = re.search(r"-> xdg_toplevel@(\d+)\.set_title\(\"%s\"\)" % re.escape(CAPTION), text)
+                    # libwayland names an object interface@id (1.21) or interface#id (1.23).
+                    toplevel = re.search(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"%s\"\)" % re.escape(CAPTION), text)
                     # Its surface gets a buffer once the compositor has configured it.
-                    return (toplevel and f'xdg_toplevel@{toplevel.group(1)}.set_app_id("{APP_ID}")' in text
-                            and re.search(r"xdg_surface@\d+\.ack_configure.*?wl_surface@\d+\.attach\(wl_buffer@\d+"
-                                          r".*?wl_surface@\d+\.commit\(\)", text, re.S))
+                    return (toplevel and re.search(r"xdg_toplevel[@#]%s\.set_app_id\(\"%s\"\)"
+                                                   % (toplevel.group(1), re.escape(APP_ID)), text)
+                            and re.search(r"xdg_surface[@#]\d+\.ack_configure.*?wl_surface[@#]\d+\.attach\("
+                                          r"wl_buffer[@#]\d+.*?wl_surface[@#]\d+\.commit\(\)", text, re.S))
 
                 wait_for(shown, 20, "the window drawn on Wayland")
                 self.assert_ends_with_code_0_on_sigterm(process)

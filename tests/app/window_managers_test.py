@@ -6,12 +6,16 @@ work area allows with its title bar on the screen), the About box and the
 question box centred by their own frames, the boxes without a task-bar or
 pager entry, and a box minimised alone never stranding the program: the
 windows go down together, and activating or clicking the main window brings
-the box back on top with the input.
+the box back on top with the input. Mutter runs on X11 and, as in GNOME's
+Wayland session, as a headless Wayland compositor with the program on its
+XWayland; under it the main window shows first where it stays, as Mutter's
+own log of the window's frames tells.
 
 usage: window_managers_test.py --program PROGRAM --capture CAPTURE-TOOL --out OUTPUT-DIR [CASE]...
 (--list prints the cases; a case whose window manager is missing is skipped, saying so)"""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -28,21 +32,62 @@ SCREENS = ((1280, 800), (1024, 600), (800, 600))
 
 class Manager:
     def __init__(self, name, command, package, minimises_boxes, task_bar=False, click_after_restore=True,
-                 needs=(), **env):
+                 needs=(), wayland=False, placement_log=None, **env):
         self.name, self.command, self.package = name, command, package
+        # A Wayland compositor that runs XWayland, given the screen's size, instead of a manager on Xvfb.
+        self.wayland = wayland
+        # Reads where the manager put a window's frame from its log, from the moment it showed it.
+        self.placement_log = placement_log
         self.minimises_boxes = minimises_boxes  # False: it refuses to minimise a box
         self.click_after_restore = click_after_restore  # False: a click then is left out (see the row)
         self.task_bar = task_bar  # it draws a task bar of its own, which takes room from the work area
-        self.needs = needs  # files of other packages it needs: (glob, package)
+        self.needs = needs  # files of other packages it needs: ((glob, ...), package), any of the globs
         self.env = env
+
+
+def mutter_frames_shown(log, window):
+    """The frames Mutter put the window in, as its log (MUTTER_DEBUG=geometry,window-state)
+    tells: the one it stood in as Mutter first showed it, then each later one; None
+    until Mutter has shown it. Each time Mutter places a window it names it, then
+    the frame each of its rules leaves: the last one is where the window goes."""
+    desc = "0x%x" % int(window)
+    frames, ours, shown = [], False, False
+    for line in log.splitlines():
+        placing = re.search(r"Constraining (0x[0-9a-f]+)\b", line)
+        ruled = re.search(r"info->current is (-?\d+),(-?\d+) \+?(\d+)[x,](\d+) after", line)
+        if placing:
+            ours = placing.group(1) == desc
+            if ours:
+                frames = (frames if shown else frames[-1:]) + [None]
+        elif ruled and ours:
+            frames[-1] = tuple(int(n) for n in ruled.groups())
+        elif re.search(r"Showing window %s\b" % desc, line):
+            shown = shown or bool(frames)
+            frames = [frame for frame in frames if frame]
+    return [frame for frame in frames if frame] if shown else None
+
+
+def frames_a_window_before_telling(manager):
+    """Mutter 44 and later answer a frame request with no frame and have each
+    frame drawn by a client of their own as the window maps: the frame is told
+    only as the window shows."""
+    version = re.search(r"(\d+)\.", xwindow.run(manager.command[0], "--version", check=False))
+    return manager.command[0] == "mutter" and version and int(version.group(1)) >= 44
 
 
 MANAGERS = (
     # Without compositing: no OpenGL on the test's server, and a faster start.
     Manager("kwin", ["kwin_x11", "--replace"], "kwin-x11", True,
-            needs=[("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so", "kwin-style-breeze")],
+            # The Breeze decoration, for KDecoration 2 on Qt 5 (KWin 5) or 3 on Qt 6 (KWin 6).
+            needs=[(("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so",
+                     "/usr/lib/*/qt6/plugins/org.kde.kdecoration3/org.kde.breeze.so"), "kwin-style-breeze")],
             KWIN_COMPOSE="N"),
-    Manager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], "mutter", False),
+    Manager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], "mutter", False,
+            placement_log=mutter_frames_shown, MUTTER_DEBUG="geometry,window-state"),
+    # GNOME's Wayland session, headless: the program through XWayland.
+    Manager("mutter_xwayland", ["mutter", "--wayland", "--headless", "--sm-disable"], "mutter",
+            False, needs=[(("/usr/bin/Xwayland",), "xwayland")], wayland=True,
+            placement_log=mutter_frames_shown, MUTTER_DEBUG="geometry,window-state"),
     Manager("xfwm4", ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], "xfwm4", False),
     Manager("metacity", ["metacity", "--replace", "--sm-disable", "--no-composite"], "metacity", True),
     Manager("icewm", ["icewm"], "icewm", False, task_bar=True),
@@ -61,23 +106,27 @@ class Desktop:
     the test ends."""
 
     def __init__(self, test, manager, screen):
-        for tool, package in (("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("xdotool", "xdotool"),
+        for tool, package in (("dbus-daemon", "dbus-daemon"), ("xdotool", "xdotool"),
                               ("xprop", "x11-utils"), (manager.command[0], manager.package)):
             if shutil.which(tool) is None:
                 test.skipTest(f"{tool} is missing (Debian package {package})")
-        for pattern, package in manager.needs:
-            if not glob.glob(pattern):
-                test.skipTest(f"{pattern} is missing (Debian package {package})")
+        if not manager.wayland and shutil.which("Xvfb") is None:
+            test.skipTest("Xvfb is missing (Debian package xvfb)")
+        for patterns, package in manager.needs:
+            if not any(glob.glob(pattern) for pattern in patterns):
+                test.skipTest(f"none of {', '.join(patterns)} is there (Debian package {package})")
         self.test = test
         self.folder = tempfile.mkdtemp(prefix="pravolin-" + manager.name + "-")
         test.addCleanup(shutil.rmtree, self.folder, True)
         for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
-                         "XDG_CACHE_HOME", "XDG_DATA_HOME", "QT_QPA_PLATFORM"):
+                         "XDG_CACHE_HOME", "XDG_DATA_HOME", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY",
+                         "XDG_SESSION_TYPE", "XAUTHORITY"):
             if variable in os.environ:
                 test.addCleanup(os.environ.__setitem__, variable, os.environ[variable])
             else:
                 test.addCleanup(os.environ.pop, variable, None)
-        os.environ.pop("QT_QPA_PLATFORM", None)
+        for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XAUTHORITY"):
+            os.environ.pop(variable, None)
         # The managers keep their settings and caches in a home of their own.
         home = os.path.join(self.folder, "home")
         runtime = os.path.join(self.folder, "runtime")
@@ -87,22 +136,51 @@ class Desktop:
                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
                           XDG_DATA_HOME=os.path.join(home, ".local", "share"))
 
-        read, write = os.pipe()
-        # -noreset: a server resets when its last client leaves, as between two tools.
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp",
-                    "-noreset"], "xvfb", pass_fds=[write])
-        os.close(write)
-        with os.fdopen(read) as answer:
-            display = answer.readline().strip()
-        if not display:
-            raise AssertionError("Xvfb did not start: " + self.log("xvfb"))
-        os.environ["DISPLAY"] = ":" + display
+        if not manager.wayland:
+            read, write = os.pipe()
+            # -noreset: a server resets when its last client leaves, as between two tools.
+            self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp",
+                        "-noreset"], "xvfb", pass_fds=[write])
+            os.close(write)
+            with os.fdopen(read) as answer:
+                display = answer.readline().strip()
+            if not display:
+                raise AssertionError("Xvfb did not start: " + self.log("xvfb"))
+            os.environ["DISPLAY"] = ":" + display
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1",
                           "--address=unix:dir=" + runtime], "bus", stdout=subprocess.PIPE)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        self.manager = self.start(manager.command, "wm", env=dict(os.environ, **manager.env))
+        command = manager.command
+        if manager.wayland:
+            self.ensure_x11_socket_folder()
+            os.environ.pop("DISPLAY", None)
+            command = command + ["--virtual-monitor", "%dx%d" % screen, "--wayland-display", "pravolin-wayland"]
+        self.manager = self.start(command, "wm", env=dict(os.environ, **manager.env))
+        if manager.wayland:
+            # The display XWayland opens for the session's X11 programs, which the compositor
+            # names, and the key to it, which it leaves in the runtime folder.
+            listening = lambda: (re.search(r"Using public X11 display (:\d+)", self.log("wm", whole=True))
+                                 and glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")))
+            xwindow.wait_for(lambda: self.running() and listening(), 30, manager.name + "'s X11 display")
+            os.environ["DISPLAY"] = re.search(r"Using public X11 display (:\d+)", self.log("wm", whole=True)).group(1)
+            os.environ["XAUTHORITY"] = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*"))[0]
+            # The program, started in the session, sees it as a Wayland one.
+            os.environ.update(WAYLAND_DISPLAY="pravolin-wayland", XDG_SESSION_TYPE="wayland")
         self.task_bar = manager.task_bar
         xwindow.wait_for(self.settled, 60, manager.name + " settled")
+
+    def ensure_x11_socket_folder(self):
+        """The folder of the X servers' sockets, as an X server makes it where
+        the system has not: Mutter 48 makes it under the umask (not writable
+        by all) and then refuses it."""
+        folder = "/tmp/.X11-unix"
+        try:
+            os.mkdir(folder)
+            os.chmod(folder, 0o1777)
+        except FileExistsError:
+            pass
+        if os.stat(folder).st_mode & 0o1022 != 0o1022:
+            self.test.skipTest(folder + " is not writable by all with the sticky bit: XWayland cannot start")
 
     def start(self, command, log, **options):
         with open(os.path.join(self.folder, log + ".log"), "w") as out:
@@ -110,9 +188,10 @@ class Desktop:
         self.test.addCleanup(self.stop, process)
         return process
 
-    def log(self, name):
+    def log(self, name, whole=False):
+        """The end of a helper's log, or the whole of it."""
         with open(os.path.join(self.folder, name + ".log"), errors="replace") as text:
-            return text.read()[-3000:]
+            return text.read()[0 if whole else -3000:]
 
     @staticmethod
     def stop(process):
@@ -120,11 +199,15 @@ class Desktop:
         if process.stdout:
             process.stdout.close()
 
+    def running(self):
+        if self.manager.poll() is not None:
+            raise AssertionError("the window manager ended: " + self.log("wm"))
+        return True
+
     def settled(self):
         """The manager names itself on a window of its own, which names itself
         back, and its task bar, if it has one, has taken its room."""
-        if self.manager.poll() is not None:
-            raise AssertionError("the window manager ended: " + self.log("wm"))
+        self.running()
         check = xwindow.root_prop("_NET_SUPPORTING_WM_CHECK")
         window = check and check.split("#")[-1].strip()
         named = window and (xwindow.prop(window, "_NET_SUPPORTING_WM_CHECK") or "").split("#")[-1].strip() == window
@@ -150,8 +233,10 @@ def opening_frame(frame, screen, area):
 
 
 class UnderEachWindowManager(unittest.TestCase):
-    def check(self, manager, screen):
-        Desktop(self, manager, screen)
+    def open_main_window(self, manager, screen):
+        """The program on a desktop of its own, its main window placed by its
+        frame: the desktop, the program and the window."""
+        desktop = Desktop(self, manager, screen)
         process = xwindow.start(cases.options.program)
         self.addCleanup(xwindow.end, process)
         window = xwindow.find_window(process, timeout=30)
@@ -169,20 +254,44 @@ class UnderEachWindowManager(unittest.TestCase):
         self.assertGreaterEqual(frame[1], work_area()[1], "the title bar is on the screen")
         print("%s %dx%d: main window frame %r, extents %r" % (manager.name, *screen, frame,
                                                                 xwindow.frame_extents(window)))
+        return desktop, process, window
+
+    def check(self, manager, screen):
+        _, process, window = self.open_main_window(manager, screen)
         if screen != SCREENS[0]:
             return
         xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 10, "the main window's focus")
         xwindow.move_pointer(1, 1)
         about = self.centred_box(process, window, "F1", ABOUT)
-        xwindow.capture(cases.options.capture, os.path.join(cases.options.out, f"pravolin-{manager.name}-apropos.png"),
-                        xwindow.frame_geometry(about))
+        if not manager.wayland:  # a rootless XWayland's root window shows nothing to capture
+            xwindow.capture(cases.options.capture,
+                            os.path.join(cases.options.out, f"pravolin-{manager.name}-apropos.png"),
+                            xwindow.frame_geometry(about))
         self.minimise_alone(manager, window, about)
         xwindow.keys("Return")
-        xwindow.wait_for(lambda: xwindow.gone(ABOUT), 5, "the About box closed")
+        xwindow.wait_for(lambda: xwindow.gone(process, ABOUT), 5, "the About box closed")
         xwindow.wait_for(lambda: xwindow.input_focus() == int(window), 10, "the main window's focus again")
         self.centred_box(process, window, "ctrl+p", QUESTION)
         xwindow.keys("Escape")
-        xwindow.wait_for(lambda: xwindow.gone(QUESTION), 5, "the question box closed")
+        xwindow.wait_for(lambda: xwindow.gone(process, QUESTION), 5, "the question box closed")
+
+    def check_first_shown(self, manager, screen):
+        """The main window shows first where it stays: the manager's own log
+        has it in no other frame from the moment it showed it."""
+        desktop, _, window = self.open_main_window(manager, screen)
+        stays = xwindow.frame_geometry(window)
+        frames = xwindow.wait_for(lambda: manager.placement_log(desktop.log("wm", whole=True), window), 10,
+                                  manager.name + "'s log of the main window shown")
+        print("%s %dx%d: frames from the main window's showing on: %r" % (manager.name, *screen, frames))
+        if set(frames) != {stays}:
+            found = "%s at %dx%d: the main window showed in the frame %r, then %r, where it stays in %r" % (
+                manager.name, *screen, frames[0], frames[1:], stays)
+            if frames_a_window_before_telling(manager):
+                self.skipTest(found + ": this Mutter tells a window's frame only as it shows it")
+            if work_area() in frames:
+                self.skipTest(found + ": Mutter maximised it as it showed it (auto-maximize, for a window that "
+                              "maps over 80% of the work area), and the placement undid that")
+            self.fail(found)
 
     def centred_box(self, process, window, key, caption):
         """Opens a box by its key: centred by its own frame, out of the task bar
@@ -235,6 +344,12 @@ for _manager in MANAGERS:
         _case.__name__ = "test_%s_at_%dx%d" % (_manager.name, *_screen)
         _case.__doc__ = "%s on a %dx%d screen" % (_manager.name, *_screen)
         setattr(UnderEachWindowManager, _case.__name__, _case)
+        if _manager.placement_log:
+            def _first(self, manager=_manager, screen=_screen):
+                self.check_first_shown(manager, screen)
+            _first.__name__ = "test_%s_shows_first_where_it_stays_at_%dx%d" % (_manager.name, *_screen)
+            _first.__doc__ = "%s on a %dx%d screen, the main window as it shows" % (_manager.name, *_screen)
+            setattr(UnderEachWindowManager, _first.__name__, _first)
 
 
 if __name__ == "__main__":

@@ -70,7 +70,7 @@ class UnderAWindowManager(unittest.TestCase):
 
     def close_box(self, caption, key):
         xwindow.keys(key)
-        xwindow.wait_for(lambda: xwindow.gone(caption), 5, "the box " + caption + " to close")
+        xwindow.wait_for(lambda: xwindow.gone(self.process, caption), 5, "the box " + caption + " to close")
 
     def test_the_window_and_its_about_box_open_centred_by_their_own_frames(self):
         self.assertEqual(self.origin[2:], (902, 614))
@@ -136,7 +136,7 @@ class UnderAWindowManager(unittest.TestCase):
         xwindow.keys("F1")
         self.box(ABOUT)
         xwindow.keys("F9", "ctrl+p", "F1")
-        self.assertTrue(xwindow.gone(QUESTION))
+        self.assertTrue(xwindow.gone(self.process, QUESTION))
         self.assertEqual({m: self.labels[m].name for m in before}, before)
         self.close_box(ABOUT, "Return")
         xwindow.keys("F9")

@@ -82,7 +82,7 @@ class PrintPath(unittest.TestCase):
             self.addCleanup(forwarder.terminate)
             port = int(forwarder.stdout.readline())
         env = dict(cups.env, CUPS_SERVER=cups.socket if local else "127.0.0.1:%d" % port, LC_ALL="C.UTF-8")
-        process = xwindow.start(cases.options.program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env)
+        process = self.process = xwindow.start(cases.options.program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env)
         self.addCleanup(xwindow.end, process)
         window = xwindow.find_window(process)
         xwindow.focus(window)
@@ -99,7 +99,7 @@ class PrintPath(unittest.TestCase):
             cups.stop()
             self.addCleanup(cups.resume)
         xwindow.keys("Return")
-        xwindow.wait_for(lambda: xwindow.gone("Information"), 10, "the question's end")
+        xwindow.wait_for(lambda: xwindow.gone(process, "Information"), 10, "the question's end")
         started = time.monotonic()
         if answer_login:
             answer_login(process, app, window)
@@ -107,7 +107,7 @@ class PrintPath(unittest.TestCase):
         reads, presses = [], []
         box, arrived_at = None, None
         while time.monotonic() - started < watch:
-            if not xwindow.gone("Pravolin"):
+            if not xwindow.gone(process, "Pravolin"):
                 box = [n.name for window in app if window.getRole() != pyatspi.ROLE_FRAME
                        for n in accessible.nodes(window) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
                 break
@@ -123,7 +123,7 @@ class PrintPath(unittest.TestCase):
             xwindow.keys("BackSpace" if before.endswith("5") else "5")
             pressed = time.monotonic()
             # A box that opened meanwhile takes the key instead.
-            xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone("Pravolin"), 5,
+            xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone(process, "Pravolin"), 5,
                              "the key in " + FIELD)
             presses.append(time.monotonic() - pressed)
         ended = time.monotonic() - started
@@ -272,12 +272,12 @@ class LoginPrint(PrintPath):
             for password in passwords:
                 self.login_box(process, app, window)
                 self.answer(password)
-                xwindow.wait_for(lambda: xwindow.gone(LOGIN_CAPTION), 10, "the login box's end")
+                xwindow.wait_for(lambda: xwindow.gone(process, LOGIN_CAPTION), 10, "the login box's end")
                 time.sleep(0.3)
             if last_key:
                 self.login_box(process, app, window)
                 xwindow.keys(last_key)
-                xwindow.wait_for(lambda: xwindow.gone(LOGIN_CAPTION), 10, "the login box's end")
+                xwindow.wait_for(lambda: xwindow.gone(process, LOGIN_CAPTION), 10, "the login box's end")
         return answer_login
 
     def assertNowhere(self, secret):
@@ -337,7 +337,7 @@ class LoginPrint(PrintPath):
         self.assertEqual((len(arrived), box), (1, None))
         self.assertEqual(list(self.states.values()), ["completed"])
         self.assertEqual(self.seen, [])
-        self.assertTrue(xwindow.gone(LOGIN_CAPTION))
+        self.assertTrue(xwindow.gone(self.process, LOGIN_CAPTION))
 
     def test_escape(self):
         # Nothing shows in the few seconds after Escape, and nothing is left.

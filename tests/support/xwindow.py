@@ -36,19 +36,27 @@ def start_read(program, **extra_env):
     return start(program, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **extra_env)
 
 
+def _windows(process, caption):
+    """The program's visible windows with this caption: those its own process
+    marks as its (_NET_WM_PID), not a window manager's that bears its caption
+    (Mutter 48 draws frames in a client of its own, titled as the window)."""
+    return run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
+               "--name", "^%s$" % re.escape(caption), check=False).split()
+
+
 def find_window(process, timeout=20, caption=CAPTION):
-    """The visible window with this caption (the main window's by default)."""
+    """The program's visible window with this caption (the main window's by default)."""
     def found():
         if process.poll() is not None:
             raise AssertionError("the program ended early with code %d" % process.returncode)
-        ids = run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(caption), check=False).split()
+        ids = _windows(process, caption)
         return ids[0] if ids else None
     return wait_for(found, timeout, "the window " + caption)
 
 
-def gone(caption):
-    """No visible window has this caption."""
-    return not run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(caption), check=False).split()
+def gone(process, caption):
+    """None of the program's visible windows has this caption."""
+    return not _windows(process, caption)
 
 
 def screen_size():
@@ -118,7 +126,10 @@ def wm_state(window):
 
 
 def input_focus():
-    return int(run("xdotool", "getwindowfocus").strip())
+    """The window with the input focus, or None while no window has it (as
+    between a box's closing and the window manager's giving it on)."""
+    focused = run("xdotool", "getwindowfocus", check=False).strip()
+    return int(focused) if focused.isdigit() else None
 
 
 def geometry(window):
