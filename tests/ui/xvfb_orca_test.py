@@ -69,8 +69,10 @@ class ProgramReadByOrca(unittest.TestCase):
         self.process = xwindow.start_read(cases.options.program, LC_ALL="C.UTF-8")
         self.addCleanup(xwindow.end, self.process)
         xwindow.focus(xwindow.find_window(self.process))
-        # The window's frame, then the close button, which holds the focus.
-        self.orca.wait_heard(mark, "Fermer")
+        # The window's frame, then mostly the close button, which holds the
+        # focus: Orca 48 under openbox at times takes the button's focus
+        # before it has the new window, and names the frame alone.
+        self.orca.wait_heard(mark, xwindow.CAPTION)
         self.orca.settle()
 
     def press(self, *keys, expected=None, timeout=15):
@@ -105,8 +107,12 @@ class ProgramReadByOrca(unittest.TestCase):
         self.assertSays(heard, spoken_figures(self.table.writes[0]))
         for mode, key in ((1, "Down"), (2, "Up")):
             self.start_program()
-            # Back from the close button to the mode group, past the angle field.
-            heard = self.press("shift+Tab", "shift+Tab", expected=MODES[0])
+            # Back from the close button to the mode group, past the angle
+            # field, each key heard before the next as a user hears it: Orca
+            # names the group only once it has followed the focus out of the
+            # field.
+            self.press("shift+Tab", expected=ANGLE[1])
+            heard = self.press("shift+Tab", expected=MODES[0])
             self.assertEqual(plain(heard).count(GROUP), 1, heard)
             # A move within the group says the mode, not the group again.
             heard = self.press(key, expected=MODES[mode])
