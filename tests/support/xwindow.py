@@ -118,7 +118,10 @@ def wm_state(window):
 
 
 def input_focus():
-    return int(run("xdotool", "getwindowfocus").strip())
+    """The window with the input focus, or None while no window has it: as
+    between a box's end and the window manager's focus on the next window."""
+    focused = run("xdotool", "getwindowfocus", check=False).strip()
+    return int(focused) if focused.isdigit() else None
 
 
 def geometry(window):
