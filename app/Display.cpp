@@ -6,8 +6,13 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -76,6 +81,52 @@ xcb_connection_t* ConnectWithoutSigpipe(const char* display) {
   return connection;
 }
 
+// How long the display has to answer the connection's setup, in seconds. A
+// server on the machine answers within tens of milliseconds even on a busy
+// one; a server that took the connection while it reset never answers, and
+// libxcb waits for its answer without a bound, as Qt's own connection would.
+constexpr int SetupPatience = 10;
+
+// For GiveUp: the descriptors open before the connection began, and whether
+// the patience ran out.
+std::bitset<1024> OpenBefore;
+volatile sig_atomic_t GaveUp = 0;
+
+// The patience over: each socket opened since the connection began, libxcb's
+// waiting for the server's answer, is shut down, which ends libxcb's wait with
+// a failed connection.
+void GiveUp(int) {
+  GaveUp = 1;
+  for (int fd = 0; fd < int(OpenBefore.size()); ++fd) {
+    struct stat status;
+    if (!OpenBefore[fd] && fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) shutdown(fd, SHUT_RDWR);
+  }
+}
+
+// Connects to the display, waiting for its answer up to SetupPatience: null
+// when it has not answered by then. A timer's signal ends the wait, since
+// libxcb's own takes no bound.
+xcb_connection_t* ConnectWithinPatience(const char* display) {
+  for (int fd = 0; fd < int(OpenBefore.size()); ++fd) OpenBefore[fd] = fcntl(fd, F_GETFD) != -1;
+  GaveUp = 0;
+  struct sigaction giveUp {}, before {};
+  giveUp.sa_handler = GiveUp;
+  giveUp.sa_flags = SA_RESTART;
+  sigemptyset(&giveUp.sa_mask);
+  sigaction(SIGALRM, &giveUp, &before);
+  const itimerval patience{{0, 0}, {SetupPatience, 0}}, off{};
+  itimerval timerBefore{};
+  setitimer(ITIMER_REAL, &patience, &timerBefore);
+  xcb_connection_t* connection = ConnectWithoutSigpipe(display);
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  if (GaveUp) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
 }  // namespace
 
 int& ChoosePlatform(int& argc, char** argv) {
@@ -97,8 +148,8 @@ TDisplayCheck::TDisplayCheck(int argc, char** argv) {
     FFailure = "Impossible d'ouvrir l'affichage : la variable DISPLAY n'est pas définie." + waylandWay;
     return;
   }
-  Connection = ConnectWithoutSigpipe(display);
-  if (xcb_connection_has_error(Connection) != 0) {
+  Connection = ConnectWithinPatience(display);
+  if (!Connection || xcb_connection_has_error(Connection) != 0) {
     Close();
     FFailure = std::string("Impossible d'ouvrir l'affichage « ") + display + " »." + waylandWay;
   }

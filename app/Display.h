@@ -22,8 +22,10 @@ int& ChoosePlatform(int& argc, char** argv);
 // (UTF-8), or an empty text when it opens. Checked only where Qt would try
 // X11 alone: another platform named by the -platform argument or
 // QT_QPA_PLATFORM, or a list of platforms to fall back on, is left to Qt. The
-// display is the -display argument, else DISPLAY. In a Wayland session the
-// line also tells how to open the window on Wayland itself.
+// display is the -display argument, else DISPLAY. A display that takes the
+// connection and does not answer it within seconds does not open either. In a
+// Wayland session the line also tells how to open the window on Wayland
+// itself.
 //
 // The check's connection stays open until Close (or the check's end): an X
 // server whose last client leaves resets, and for that moment refuses the

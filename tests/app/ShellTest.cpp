@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -312,21 +313,26 @@ private slots:
     close(ready[1]);
     QByteArray number;
     char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    pollfd readable{ready[0], POLLIN, 0};
+    while (poll(&readable, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
     QVERIFY2(!number.isEmpty(), "Xvfb did not start");
     TArguments argv({"-platform", "xcb", "-display", ":" + QString::fromLatin1(number)});
+    // Each round's end resets the server, and the next round's check may meet
+    // that reset: refused, or taken and never answered until the check's
+    // patience runs out. Either fails with the program's message, as the
+    // program would, and tells nothing of what this tests; on a busy machine
+    // every other round meets it.
     int checked = 0;
-    for (int round = 0; round < 400; ++round) {
+    int round = 0;
+    for (; checked < 400 && round < 2000; ++round) {
       TDisplayCheck check(argv.Count, argv.Values());
-      // A check made while the last round's end still resets the server
-      // fails with its message, as the program would; not what this tests.
       if (!check.Failure().empty()) continue;
       ++checked;
       const TDisplayCheck qt(argv.Count, argv.Values());
       QVERIFY2(qt.Failure().empty(), qPrintable(QString("round %1").arg(round)));
     }
-    QVERIFY(checked > 200);
+    QVERIFY2(checked >= 200, qPrintable(QString("%1 checks of %2 opened").arg(checked).arg(round)));
     server.terminate();
     server.waitForFinished();
   }

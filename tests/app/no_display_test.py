@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The real program where no X display can be opened: one French line on
-standard error, nothing on standard output, and exit code 1.
+standard error, nothing on standard output, and exit code 1. A display that
+takes the connection and never answers it (a server resetting when it took
+it) is one that does not open, told after the program's patience.
 
 usage: no_display_test.py --program PROGRAM [CASE]... (--list prints the cases)"""
 import os
+import socket
 import subprocess
+import time
 import unittest
 
 import cases
@@ -16,6 +20,32 @@ def free_display():
     while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
         number += 1
     return ":%d" % number
+
+
+# How long the program waits for a display to answer its connection.
+PATIENCE = 10
+
+
+def silent_display():
+    """A display that takes connections and never answers them, as a listening
+    socket nobody reads from: the socket and its display name."""
+    number = 4321
+    while True:
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            # In the abstract namespace, where libxcb looks first; the file
+            # system's name stays free.
+            server.bind("\0/tmp/.X11-unix/X%d" % number)
+        except OSError:
+            server.close()
+            number += 1
+            continue
+        if os.path.exists("/tmp/.X11-unix/X%d" % number):
+            server.close()
+            number += 1
+            continue
+        server.listen(8)
+        return server, ":%d" % number
 
 
 class WithoutADisplay(unittest.TestCase):
@@ -35,6 +65,13 @@ class WithoutADisplay(unittest.TestCase):
     def test_an_unreachable_display(self):
         display = free_display()
         self.check(display, "Impossible d'ouvrir l'affichage « %s »." % display)
+
+    def test_a_display_that_never_answers(self):
+        server, display = silent_display()
+        self.addCleanup(server.close)
+        started = time.monotonic()
+        self.check(display, "Impossible d'ouvrir l'affichage « %s »." % display)
+        self.assertGreaterEqual(time.monotonic() - started, PATIENCE * 0.9)
 
     def test_no_display_named(self):
         for display in (None, ""):

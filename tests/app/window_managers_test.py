@@ -297,7 +297,14 @@ class UnderEachWindowManager(unittest.TestCase):
         """Opens a box by its key: centred by its own frame, out of the task bar
         and the pager, a modal dialog of the main window, with the input."""
         xwindow.keys(key)
-        box = xwindow.find_window(process, caption=caption)
+        try:
+            box = xwindow.find_window(process, 5, caption)
+        except AssertionError:
+            # Pressed just as the window got the input back, the key may meet
+            # the program before its own handling of that focus, which takes
+            # it for another window's: a user presses it again.
+            xwindow.keys(key)
+            box = xwindow.find_window(process, caption=caption)
         self.assertEqual(xwindow.transient_for(box), int(window), caption)
         centred = lambda: (f := xwindow.frame_geometry(box))[:2] == xwindow.centred(f[2:], xwindow.screen_size())
         try:

@@ -403,12 +403,14 @@ TEST_F(PrintWindow, KeysAndClicksDuringASlowUploadAreHandledAtOnce) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   cups.ThrottleUploads(SlowUpload);
-  // Every 50 ms while the print runs, a key typed into an entry or a click on
-  // the other mode: the time from when its timer was due to when the control
-  // had handled it.
+  // Every 50 ms, first for ten inputs before the print, then while it runs, a
+  // key typed into an entry or a click on the other mode: the time from when
+  // its timer was due to when the control had handled it. The inputs before
+  // the print tell what the machine itself holds the window back by.
   QElapsedTimer clock;
   clock.start();
-  std::vector<qint64> delays;
+  std::vector<qint64> before, delays;
+  bool beforeThePrint = true;
   qint64 due = 0;
   qint64 sentAt = -1;
   int sent = 0;
@@ -421,12 +423,12 @@ TEST_F(PrintWindow, KeysAndClicksDuringASlowUploadAreHandledAtOnce) {
   };
   const auto handled = [&] {
     if (sentAt < 0) return;
-    delays.push_back(clock.elapsed() - sentAt);
+    (beforeThePrint ? before : delays).push_back(clock.elapsed() - sentAt);
     sentAt = -1;
     arm();
   };
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!SharedPrinter().Printing()) return arm();
+    if (!beforeThePrint && !SharedPrinter().Printing()) return arm();
     sentAt = due;
     if (sent++ % 2 == 0)
       PostKey(window.EditEpaisseurTraverse, Qt::Key_5, "5");
@@ -436,6 +438,8 @@ TEST_F(PrintWindow, KeysAndClicksDuringASlowUploadAreHandledAtOnce) {
   QObject::connect(window.EditEpaisseurTraverse, &QLineEdit::textChanged, handled);
   QObject::connect(window.RadioGroup1, &TRadioGroup::Click, handled);
   arm();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return before.size() >= 10; }, 10000)) << "inputs handled before the print";
+  beforeThePrint = false;
   TModalAnswerer boxes({YesAnswer});
   ClickPrint();
   probe.stop();
@@ -443,7 +447,7 @@ TEST_F(PrintWindow, KeysAndClicksDuringASlowUploadAreHandledAtOnce) {
   ASSERT_EQ(boxes.Seen().size(), 1) << boxes.Texts().toStdString();
   EXPECT_GE(delays.size(), 8u) << "inputs handled while the print ran";
   if (!delays.empty()) {
-    EXPECT_LT(*std::max_element(delays.begin(), delays.end()), 100);
+    EXPECT_LT(*std::max_element(delays.begin(), delays.end()), *std::max_element(before.begin(), before.end()) + 100);
   }
   EXPECT_EQ(Inspect(cups.WaitForArrival(cups.Jobs().at(0).Id).Pdf).Pages, 1);
 }
@@ -561,6 +565,9 @@ public:
   explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
   void Start() {
     Watching = true;
+    Count = 0;
+    LongestGap = 0;
+    Last = 0;
     Clock.start();
   }
   void Stop() {
@@ -596,6 +603,13 @@ TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
   TPaintWatch paints(window.LabelLargeur1);
   QTimer repaint;
   QObject::connect(&repaint, &QTimer::timeout, [&] { window.LabelLargeur1->update(); });
+  // The same before the print: the longest gap the machine itself makes.
+  paints.Start();
+  repaint.start(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count >= 10; }, 10000)) << "paints before the print";
+  repaint.stop();
+  paints.Stop();
+  const qint64 idleGap = paints.LongestGap;
   const TBoxAnswer yes = [&](QWidget* box) {
     cups.Pause();
     paints.Start();
@@ -618,8 +632,9 @@ TEST_F(PrintWindow, AStoppedSchedulerIsGivenUpWhileTheWindowRepaints) {
   EXPECT_TRUE(stillStopped) << "the print waited for the scheduler's watchdog";
   EXPECT_GE(paints.Count, 10);
   // Only libcups's own wait for a "100 Continue", which hands no control
-  // back, may hold the drawing, once.
-  EXPECT_LT(paints.LongestGap, LibcupsContinueWaitMs + 150) << "the window stopped drawing while it waited";
+  // back, may hold the drawing, once, beyond the gaps before the print.
+  EXPECT_LT(paints.LongestGap, LibcupsContinueWaitMs + idleGap + 100)
+      << "the window stopped drawing while it waited (" << idleGap << " ms at most before the print)";
   EXPECT_EQ(window.EditLargeurBas->text(), "650");
   EXPECT_EQ(cups.Jobs().size(), 0u);
   EXPECT_EQ(cups.ArrivalCount(), 0);

@@ -7,8 +7,8 @@ add latency; or over a loopback shaped by the kernel (in-netns.sh), where
 the test runs as root. For each path: the job's end state at the scheduler,
 the box the program shows (if any), and, all along the exchange, a screen
 reader's read of the entry fields and a key typed into one of them, each
-answered within 100 ms, but for a rare sample on a busy machine. Each case
-prints what it measured.
+answered within 100 ms of the same window's slowest answer before the print,
+but for a rare sample. Each case prints what it measured.
 
 usage: network_print_test.py --program PROGRAM --python PYTHON [CASE]...
 (on an X display with a session bus; --list prints the cases)"""
@@ -32,14 +32,17 @@ import xwindow
 SUPPORT = os.path.dirname(os.path.abspath(private_cups.__file__))
 FIELD = "Hauteur de la traverse A"
 FIELD_PLACE = (40, 120, 57, 21)
-# What the window answers within: a screen reader's read, a key's handling.
-# A window blocked by the exchange is late at every request it meets, for
-# hundreds of milliseconds; a test machine busy with other tests may hold the
-# program back once in a while, so one sample in fifty may be late, never by a
-# second.
+# What the window answers within during the print, beyond its slowest answer
+# before it (on a busy machine, the machine's share): a screen reader's read,
+# a key's handling. A window blocked by the exchange is late at every request
+# it meets, for hundreds of milliseconds; the machine may still hold the
+# program back once in a while during the print alone, so one sample in fifty
+# may be late, never by a second.
 ANSWERED_WITHIN = 0.100
 LATE_SHARE = 1 / 50
 NEVER_LATER = 1.0
+# The samples of the window before the print.
+IDLE_SAMPLES = 20
 # After its job has arrived, the program still has the scheduler's answer to read.
 AFTER_ARRIVAL = 1.0
 TIMED_OUT = "Erreur système 110 : Connection timed out."
@@ -93,6 +96,12 @@ class PrintPath(unittest.TestCase):
         xwindow.click(origin[0] + FIELD_PLACE[0] + 10, origin[1] + FIELD_PLACE[1] + 10)
         xwindow.wait_for(lambda: accessible.focused(field), 5, "the focus in " + FIELD)
 
+        idle_reads, idle_presses = [], []
+        for _ in range(IDLE_SAMPLES):
+            read, press = self.sample(process, fields, field)
+            idle_reads.append(read)
+            idle_presses.append(press)
+
         xwindow.keys("ctrl+p")
         xwindow.find_window(process, 10, "Information")
         if stopped:
@@ -115,17 +124,9 @@ class PrintPath(unittest.TestCase):
                 arrived_at = time.monotonic()
             if arrived_at is not None and time.monotonic() - arrived_at > AFTER_ARRIVAL:
                 break
-            begun = time.monotonic()
-            for node in fields:
-                node.name, accessible.text_of(node)
-            reads.append(time.monotonic() - begun)
-            before = accessible.text_of(field)
-            xwindow.keys("BackSpace" if before.endswith("5") else "5")
-            pressed = time.monotonic()
-            # A box that opened meanwhile takes the key instead.
-            xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone(process, "Pravolin"), 5,
-                             "the key in " + FIELD)
-            presses.append(time.monotonic() - pressed)
+            read, press = self.sample(process, fields, field)
+            reads.append(read)
+            presses.append(press)
         ended = time.monotonic() - started
         if not stopped:
             # A job the scheduler still takes in ends before the test does.
@@ -133,16 +134,36 @@ class PrintPath(unittest.TestCase):
                              "the jobs' end at the scheduler")
         self.states = cups.states() if not stopped else {}
         arrived = cups.arrived()
-        print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each)" % (
-            self._testMethodName, ended, self.states, arrived, box, 1000 * max(reads or [0]),
-            1000 * max(presses or [0]), len(reads)), file=sys.stderr)
-        return arrived, box, reads, presses
+        print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each), "
+              "before the print %.1f ms and %.1f ms" % (
+                  self._testMethodName, ended, self.states, arrived, box, 1000 * max(reads or [0]),
+                  1000 * max(presses or [0]), len(reads), 1000 * max(idle_reads), 1000 * max(idle_presses)),
+              file=sys.stderr)
+        return arrived, box, (reads, idle_reads), (presses, idle_presses)
 
-    def assertAnsweredAllAlong(self, samples, what):
-        late = [t for t in samples if t >= ANSWERED_WITHIN]
+    @staticmethod
+    def sample(process, fields, field):
+        """The time a screen reader's read of the fields takes, and a key's in
+        the field, to its handling (or a box that opened meanwhile and took it)."""
+        begun = time.monotonic()
+        for node in fields:
+            node.name, accessible.text_of(node)
+        read = time.monotonic() - begun
+        before = accessible.text_of(field)
+        xwindow.keys("BackSpace" if before.endswith("5") else "5")
+        pressed = time.monotonic()
+        xwindow.wait_for(lambda: accessible.text_of(field) != before or not xwindow.gone(process, "Pravolin"), 5,
+                         "the key in " + FIELD)
+        return read, time.monotonic() - pressed
+
+    def assertAnsweredAllAlong(self, measured, what):
+        samples, idle = measured
+        slowest_idle = max(idle)
+        late = [t for t in samples if t >= slowest_idle + ANSWERED_WITHIN]
         self.assertLessEqual(len(late), max(1, int(len(samples) * LATE_SHARE)),
-                             "%s late %d times of %d: %s" % (what, len(late), len(samples), late))
-        self.assertLess(max(samples), NEVER_LATER, what)
+                             "%s late %d times of %d (slowest before the print %.3f s): %s"
+                             % (what, len(late), len(samples), slowest_idle, late))
+        self.assertLess(max(samples), slowest_idle + NEVER_LATER, what)
 
     def check_printed(self, forwarding, **path):
         arrived, box, reads, presses = self.print_over(forwarding, **path)
