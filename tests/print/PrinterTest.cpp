@@ -466,16 +466,21 @@ QImage Noise(int side) {
 // while the document crawls on.
 constexpr int BufferedRate = 20000;
 
-TEST(Printer, ABufferedSlowUploadOutlastsThePatienceOnTheSchedulersWord) {
-  TPrivateCups cups;
+// A page of noise started on a printer whose uploads cross that go-between.
+void StartBufferedPage(TPrivateCups& cups, TPrinter& printer) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   cups.ThrottleUploads(BufferedRate, true);
-  TPrinter printer;
   printer.SetPatience(ShortPatience);
   printer.SetPageOrientation(orLandscape);
   printer.StartJob();
   printer.Canvas().StretchDraw(QRect(0, 0, 200, 200), Noise(200));
+}
+
+TEST(Printer, ABufferedSlowUploadOutlastsThePatienceOnTheSchedulersWord) {
+  TPrivateCups cups;
+  TPrinter printer;
+  StartBufferedPage(cups, printer);
   QElapsedTimer handOver;
   handOver.start();
   const THandOver outcome = printer.FinishJob();
@@ -488,14 +493,8 @@ TEST(Printer, ABufferedSlowUploadOutlastsThePatienceOnTheSchedulersWord) {
 
 TEST(Printer, AWholeDocumentLeftToASilentSchedulerIsItsToPrint) {
   TPrivateCups cups;
-  cups.AddPrinter("Atelier", A4At600);
-  cups.SetDefault("Atelier");
-  cups.ThrottleUploads(BufferedRate, true);
   TPrinter printer;
-  printer.SetPatience(ShortPatience);
-  printer.SetPageOrientation(orLandscape);
-  printer.StartJob();
-  printer.Canvas().StretchDraw(QRect(0, 0, 200, 200), Noise(200));
+  StartBufferedPage(cups, printer);
   cups.Pause(std::chrono::seconds(8));
   QElapsedTimer handOver;
   handOver.start();
