@@ -158,8 +158,9 @@ class Orca:
             self._wait(lambda: READY in self.said(), 30, "Orca to say it is ready")
         except AssertionError:
             # Another Orca that started after missing() looked: ours has ended
-            # at once, refusing to run beside it.
-            if self.processes[-1].poll() is not None and _another_orca():
+            # at once, refusing to run beside it, and says so naming the
+            # option that would replace it (the other may have ended since).
+            if self.processes[-1].poll() is not None and ("--replace" in self.log("orca") or _another_orca()):
                 raise unittest.SkipTest(ANOTHER_ORCA)
             raise
 
@@ -180,7 +181,7 @@ class Orca:
 
     def log(self, name):
         try:
-            with open(os.path.join(self.dir, name + ".log")) as f:
+            with open(os.path.join(self.dir, name + ".log"), errors="replace") as f:
                 return f.read()[-2000:]
         except OSError:
             return ""
