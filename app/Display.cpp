@@ -115,8 +115,7 @@ xcb_connection_t* ConnectWithinPatience(const char* display) {
   sigemptyset(&giveUp.sa_mask);
   sigaction(SIGALRM, &giveUp, &before);
   const itimerval patience{{0, 0}, {SetupPatience, 0}}, off{};
-  itimerval timerBefore{};
-  setitimer(ITIMER_REAL, &patience, &timerBefore);
+  setitimer(ITIMER_REAL, &patience, nullptr);
   xcb_connection_t* connection = ConnectWithoutSigpipe(display);
   setitimer(ITIMER_REAL, &off, nullptr);
   sigaction(SIGALRM, &before, nullptr);
