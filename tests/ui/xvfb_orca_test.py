@@ -69,10 +69,8 @@ class ProgramReadByOrca(unittest.TestCase):
         self.process = xwindow.start_read(cases.options.program, LC_ALL="C.UTF-8")
         self.addCleanup(xwindow.end, self.process)
         xwindow.focus(xwindow.find_window(self.process))
-        # The window's frame, then mostly the close button, which holds the
-        # focus: Orca 48 under openbox at times takes the button's focus
-        # before it has the new window, and names the frame alone.
-        self.orca.wait_heard(mark, xwindow.CAPTION)
+        # The window's frame, then the close button, which holds the focus.
+        self.orca.wait_heard(mark, "Fermer")
         self.orca.settle()
 
     def press(self, *keys, expected=None, timeout=15):
@@ -106,6 +104,14 @@ class ProgramReadByOrca(unittest.TestCase):
         heard = self.press("F9", expected="Angle composé")
         self.assertSays(heard, spoken_figures(self.table.writes[0]))
         for mode, key in ((1, "Down"), (2, "Up")):
+            # A reader of its own for each program: Orca 48 under openbox
+            # follows the focus of a third program started in one session no
+            # further than its window's name.
+            xwindow.end(self.process)
+            self.process = None
+            self.orca.close()
+            self.orca = screen_reader.Orca()
+            self.addCleanup(self.orca.close)
             self.start_program()
             # Back from the close button to the mode group, past the angle
             # field, each key heard before the next as a user hears it: Orca
