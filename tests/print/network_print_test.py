@@ -129,9 +129,14 @@ class PrintPath(unittest.TestCase):
             presses.append(press)
         ended = time.monotonic() - started
         if not stopped:
-            # A job the scheduler still takes in ends before the test does.
-            xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 60,
-                             "the jobs' end at the scheduler")
+            # A job the scheduler still takes in ends before the test does:
+            # through the shaped tunnel on a busy machine, a minute or more
+            # after the window is done with it.
+            try:
+                xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 150,
+                                 "the jobs' end at the scheduler")
+            except AssertionError as timedOut:
+                raise AssertionError("%s: %s" % (timedOut, cups.states())) from None
         self.states = cups.states() if not stopped else {}
         arrived = cups.arrived()
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each), "
