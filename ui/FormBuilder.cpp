@@ -2,6 +2,7 @@
 #include "ui/FormBuilder.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
@@ -12,8 +13,18 @@
 #include "assets/Pictures.h"
 
 QFont MakeFont(const TFontDesc& desc) {
-  AddProgramFaces();
-  QFont font(ProgramFamily);
+  // The strikes are drawn one device pixel a layout pixel. On a denser screen
+  // (150 %, 200 %) Qt would draw them at that size, small and spread out, so
+  // the text there is Liberation Sans, whose metrics the layouts follow and
+  // which scales.
+  QFont font;
+  if (qGuiApp->devicePixelRatio() <= 1.0) {
+    AddProgramFaces();
+    font.setFamily(ProgramFamily);
+  } else {
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    font.setHintingPreference(QFont::PreferFullHinting);
+  }
   font.setPixelSize(desc.PixelHeight);
   font.setBold(desc.Bold);
   font.setStyleStrategy(QFont::NoAntialias);

@@ -74,10 +74,9 @@ class Package(unittest.TestCase):
             "libqt6widgets6": "the windows",
             "libqt6gui6": "the X platform plugin, which Qt loads at start-up",
             "libjpeg62-turbo": "the JPEG pictures",
+            "fonts-liberation": "the windows' face on a screen denser than 100 %, which fontconfig finds",
         }
         self.assertEqual({p: why for p, why in needed.items() if p not in depends}, {})
-        # The windows' face is the program's own, built in: no font package.
-        self.assertNotIn("fonts-liberation", depends)
         # Printing alone needs libcups, which the program loads at the first
         # print and does without until then: recommended, never required.
         # Debian 13 names it libcups2t64, Debian 12 libcups2; the build's own
