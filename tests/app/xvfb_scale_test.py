@@ -176,6 +176,17 @@ class OnATwiceDenseScreen(unittest.TestCase):
                 for point in outside:
                     self.assertNotEqual(self.shot.pixel(*point), colour, point)
 
+    def test_the_text_is_drawn_at_twice_its_size(self):
+        # "400" in its field: figures of an 11-pixel face stand 8 layout pixels
+        # high, so 16 device pixels here; a face drawn one device pixel a
+        # layout pixel would give 8.
+        (x, y, width, height), colour = FIELDS["EditLargeurHaut"]
+        ink = [row for row in range(SCALE * y + 4, SCALE * (y + height) - 4)
+               if any(sum(self.shot.pixel(column, row)[:3]) < 200
+                      for column in range(SCALE * x + 4, SCALE * (x + width) - 4))]
+        self.assertTrue(ink, "no text in the field")
+        self.assertGreaterEqual(ink[-1] - ink[0] + 1, SCALE * 7, ink)
+
 
 if __name__ == "__main__":
     cases.main("program", "capture", "out", "assets")
