@@ -52,6 +52,11 @@ protected:
             // No frame answered is no frame known yet: Mutter 48 answers so
             // for every window it has still to frame.
             if (frame.isNull() && AnsweredNone && !Exposed) return;
+            // The frame of a window the manager still has maximised, as it
+            // maximised it before the program put it back, is not the
+            // window's: placed by it, the window would fill the work area
+            // and the manager keep it at that size.
+            if (ManagerHasMaximised(Window)) return;
             Told = true;
             if (Exposed)
               PlaceFor(frame, true);
