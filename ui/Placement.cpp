@@ -67,6 +67,10 @@ protected:
           }
           handle->installEventFilter(this);
           break;
+        case QEvent::ShowToParent:
+          // The map request is on its way: the place goes right after it.
+          if (!Exposed) AskToStayWhereItStands(Window);
+          break;
         case QEvent::Move:
           // Until the window stands where its own frame puts it, a move is
           // the window manager's framing it; after that, someone's moving it.

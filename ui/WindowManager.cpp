@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QPointer>
 #include <QWindow>
 
@@ -295,6 +296,18 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
     // Read as it stands now: a later change has its own event.
     if (const std::optional<QMargins> frame = FrameExtents(ears, id)) told(*frame);
   });
+}
+
+void AskToStayWhereItStands(QWidget* window) {
+  TEars* ears = TEars::Get();
+  if (!ears) return;
+  const xcb_window_t id = NativeWindow(window);
+  // Where the program put the window, in the server's pixels: Qt may still
+  // hold that place back from the server as the window maps.
+  const QPoint place = window->geometry().topLeft() * window->devicePixelRatio();
+  const uint32_t values[] = {static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y())};
+  xcb_configure_window(ears->X, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(ears->X);
 }
 
 void MarkAsBox(QDialog* box) {

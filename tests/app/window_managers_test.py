@@ -288,9 +288,6 @@ class UnderEachWindowManager(unittest.TestCase):
                 manager.name, *screen, frames[0], frames[1:], stays)
             if frames_a_window_before_telling(manager):
                 self.skipTest(found + ": this Mutter tells a window's frame only as it shows it")
-            if work_area() in frames:
-                self.skipTest(found + ": Mutter maximised it as it showed it (auto-maximize, for a window that "
-                              "maps over 80% of the work area), and the placement undid that")
             self.fail(found)
 
     def centred_box(self, process, window, key, caption):
