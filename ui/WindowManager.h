@@ -39,6 +39,14 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
 // most of the work area, which it does to a window it places itself.
 void AskToStayWhereItStands(QWidget* window);
 
+// Has the window, before it first maps, map minimised (the initial state of
+// its WM_HINTS), so that the window manager frames it without showing it.
+void MapMinimised(QWidget* window);
+
+// Shows a window mapped minimised as it would have shown, unminimised: a
+// window mapped again asks its manager to restore it.
+void ShowMappedMinimised(QWidget* window);
+
 // Marks a box before it maps, as every showing needs: no task-bar or pager
 // entry of its own, a title bar with its close box only, neither minimised,
 // maximised nor resized from its frame. Makes the native window.
