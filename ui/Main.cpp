@@ -192,7 +192,7 @@ void TMainForm::setVisible(bool visible) {
   QWidget::setVisible(visible);
   // With a window manager, showing the window makes it active; without one,
   // nothing but the window itself does.
-  if (first) activateWindow();
+  if (first) ActivateOnceShown(this);
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

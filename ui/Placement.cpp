@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,6 +37,15 @@ public:
     window->installEventFilter(this);
   }
 
+  // Activates the window now, or, held back, once it shows: asked for
+  // before, the activation would have it restored at once.
+  void Activate() {
+    if (HeldBack)
+      ActivateWhenShown = true;
+    else
+      Window->activateWindow();
+  }
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     QWindow* handle = Window->windowHandle();
@@ -58,10 +68,14 @@ protected:
             // and the manager keep it at that size.
             if (ManagerHasMaximised(Window)) return;
             Told = true;
-            if (Exposed)
+            if (HeldBack) {
               PlaceFor(frame, true);
-            else
+              ShowHeldBack();
+            } else if (Exposed) {
+              PlaceFor(frame, true);
+            } else {
               Frame = frame;
+            }
           });
           // The frame the manager answers now, before it maps the window, so
           // that the window shows where it stays; the frame it tells as it
@@ -70,7 +84,22 @@ protected:
             AnsweredNone = answered->isNull();
             if (!AnsweredNone) PlaceFor(*answered);
           }
+          // A manager that answers no frame before it maps a window (Mutter
+          // 48) tells it just as it shows the window, too late to show it
+          // where it stays: a window of its own (not a box, which it shows
+          // over its owner) maps minimised, framed but not shown, and shows
+          // once placed by its frame, or once the manager has been waited for
+          // as long as for an answer.
+          if (AnsweredNone && Window->windowType() != Qt::Dialog) {
+            MapMinimised(Window);
+            HeldBack = true;
+            QTimer::singleShot(AnswerTimeout, this, &TFramePlacer::ShowHeldBack);
+          }
           handle->installEventFilter(this);
+          break;
+        case QEvent::ShowToParent:
+          // The map request is on its way: the place goes right after it.
+          if (!Exposed) AskToStayWhereItStands(Window);
           break;
         case QEvent::Move:
           // Until the window stands where its own frame puts it, a move is
@@ -120,6 +149,13 @@ private:
     PlaceFor(Frame, Known);
   }
 
+  void ShowHeldBack() {
+    if (!HeldBack) return;
+    HeldBack = false;
+    ShowMappedMinimised(Window);
+    if (ActivateWhenShown) Window->activateWindow();
+  }
+
   // Places the window for a frame: the window's own, or the one expected.
   void PlaceFor(QMargins frame, bool own = false) {
     const TWindowPlace place = Rule(frame);
@@ -140,6 +176,8 @@ private:
   bool Told = false;          // the window manager told the frame
   bool Exposed = false;       // the window has shown
   bool AnsweredNone = false;  // the window manager answered the frame request with no frame
+  bool HeldBack = false;      // mapped minimised until placed by its frame
+  bool ActivateWhenShown = false;  // activated while held back
 };
 
 }  // namespace
@@ -155,6 +193,16 @@ QScreen* ProgramScreen() {
 
 void PlaceByFrame(QWidget* window, QMargins expected, TPlaceRule rule) {
   new TFramePlacer(window, expected, std::move(rule));
+}
+
+void ActivateOnceShown(QWidget* window) {
+  for (QObject* child : window->children()) {
+    if (auto* placer = dynamic_cast<TFramePlacer*>(child)) {
+      placer->Activate();
+      return;
+    }
+  }
+  window->activateWindow();
 }
 
 void CenterOnScreen(QWidget* window) {

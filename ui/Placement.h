@@ -39,6 +39,11 @@ using TPlaceRule = std::function<TWindowPlace(QMargins frame)>;
 // `expected`, and again for each frame of its own that becomes known.
 void PlaceByFrame(QWidget* window, QMargins expected, TPlaceRule rule);
 
+// Activates a window that has just been shown, at once or, where its
+// placement holds it back minimised until it is placed by its frame
+// (PlaceByFrame), once it shows: the window manager would restore it at once.
+void ActivateOnceShown(QWidget* window);
+
 // Places a window that has never been shown, at its size, with its frame in
 // the middle of ProgramScreen(). Its frame is expected to be that of the
 // program's active window, which the same window manager drew.

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
+#include <QWidget>
 #include <QWindow>
 
 #include <time.h>
@@ -308,6 +310,64 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
     // Read as it stands now: a later change has its own event.
     if (const std::optional<QMargins> frame = FrameExtents(ears, id)) told(*frame);
   });
+}
+
+namespace {
+
+// Asks for the window's place as the program holds it, in the server's
+// pixels, and its size too where `size`: Qt holds back what it asks for a
+// window it takes for minimised, and may still hold it back as it maps one.
+void AskForGeometry(TEars* ears, QWidget* window, bool size) {
+  const QRect geometry(window->geometry().topLeft() * window->devicePixelRatio(),
+                       window->geometry().size() * window->devicePixelRatio());
+  const uint32_t values[] = {static_cast<uint32_t>(geometry.x()), static_cast<uint32_t>(geometry.y()),
+                             static_cast<uint32_t>(geometry.width()), static_cast<uint32_t>(geometry.height())};
+  uint16_t fields = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+  if (size) fields |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  xcb_configure_window(ears->X, NativeWindow(window), fields, values);
+}
+
+}  // namespace
+
+void AskToStayWhereItStands(QWidget* window) {
+  TEars* ears = TEars::Get();
+  if (!ears) return;
+  AskForGeometry(ears, window, false);
+  xcb_flush(ears->X);
+}
+
+namespace {
+
+// WM_HINTS' fields: flags, input, initial state, then the icon's and the
+// group's; the flag that gives the initial state, and the states.
+constexpr uint32_t WmHintsFields = 9, WmHintsState = 2, WmStateFlag = 2, WmNormalState = 1, WmIconicState = 3;
+
+void SetInitialState(TEars* ears, xcb_window_t window, uint32_t state) {
+  std::vector<uint32_t> hints = Property(ears->X, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, WmHintsFields);
+  hints.resize(WmHintsFields);
+  hints[0] |= WmStateFlag;
+  hints[WmHintsState] = state;
+  xcb_change_property(ears->X, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                      WmHintsFields, hints.data());
+}
+
+}  // namespace
+
+void MapMinimised(QWidget* window) {
+  TEars* ears = TEars::Get();
+  if (!ears) return;
+  SetInitialState(ears, NativeWindow(window), WmIconicState);
+  xcb_flush(ears->X);
+}
+
+void ShowMappedMinimised(QWidget* window) {
+  TEars* ears = TEars::Get();
+  if (!ears) return;
+  const xcb_window_t id = NativeWindow(window);
+  AskForGeometry(ears, window, true);
+  SetInitialState(ears, id, WmNormalState);
+  xcb_map_window(ears->X, id);
+  xcb_flush(ears->X);
 }
 
 void MarkAsBox(QDialog* box) {

@@ -37,6 +37,21 @@ bool ManagerHasMaximised(QWidget* window);
 // for as long as `listener` lives.
 void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told);
 
+// Asks the window manager, just after the window's map request, to keep the
+// window where it stands. A manager that reads the request before it first
+// shows the window takes that place for the program's own choice: Mutter then
+// neither places the window by its own rules nor maximises it for covering
+// most of the work area, which it does to a window it places itself.
+void AskToStayWhereItStands(QWidget* window);
+
+// Has the window, before it first maps, map minimised (the initial state of
+// its WM_HINTS), so that the window manager frames it without showing it.
+void MapMinimised(QWidget* window);
+
+// Shows a window mapped minimised as it would have shown, unminimised: a
+// window mapped again asks its manager to restore it.
+void ShowMappedMinimised(QWidget* window);
+
 // Marks a box before it maps, as every showing needs: no task-bar or pager
 // entry of its own, a title bar with its close box only, neither minimised,
 // maximised nor resized from its frame. Makes the native window.

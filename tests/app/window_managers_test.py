@@ -58,21 +58,13 @@ def mutter_frames_shown(log, window):
         if placing:
             ours = placing.group(1) == desc
             if ours:
-                frames = (frames if shown else frames[-1:]) + [None]
+                frames.append(None)
         elif ruled and ours:
             frames[-1] = tuple(int(n) for n in ruled.groups())
-        elif re.search(r"Showing window %s\b" % desc, line):
-            shown = shown or bool(frames)
-            frames = [frame for frame in frames if frame]
+        elif re.search(r"Showing window %s\b" % desc, line) and not shown and frames:
+            # The frames it was put in before, hidden, are gone by then.
+            shown, frames = True, [frame for frame in frames if frame][-1:]
     return [frame for frame in frames if frame] if shown else None
-
-
-def frames_a_window_before_telling(manager):
-    """Mutter 44 and later answer a frame request with no frame and have each
-    frame drawn by a client of their own as the window maps: the frame is told
-    only as the window shows."""
-    version = re.search(r"(\d+)\.", xwindow.run(manager.command[0], "--version", check=False))
-    return manager.command[0] == "mutter" and version and int(version.group(1)) >= 44
 
 
 MANAGERS = (
@@ -284,14 +276,8 @@ class UnderEachWindowManager(unittest.TestCase):
                                   manager.name + "'s log of the main window shown")
         print("%s %dx%d: frames from the main window's showing on: %r" % (manager.name, *screen, frames))
         if set(frames) != {stays}:
-            found = "%s at %dx%d: the main window showed in the frame %r, then %r, where it stays in %r" % (
-                manager.name, *screen, frames[0], frames[1:], stays)
-            if frames_a_window_before_telling(manager):
-                self.skipTest(found + ": this Mutter tells a window's frame only as it shows it")
-            if work_area() in frames:
-                self.skipTest(found + ": Mutter maximised it as it showed it (auto-maximize, for a window that "
-                              "maps over 80% of the work area), and the placement undid that")
-            self.fail(found)
+            self.fail("%s at %dx%d: the main window showed in the frame %r, then %r, where it stays in %r" % (
+                manager.name, *screen, frames[0], frames[1:], stays))
 
     def centred_box(self, process, window, key, caption):
         """Opens a box by its key: centred by its own frame, out of the task bar
