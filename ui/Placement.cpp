@@ -62,11 +62,14 @@ protected:
             // No frame answered is no frame known yet: Mutter 48 answers so
             // for every window it has still to frame.
             if (frame.isNull() && AnsweredNone && !Exposed) return;
-            // The frame of a window the manager still has maximised, as it
-            // maximised it before the program put it back, is not the
-            // window's: placed by it, the window would fill the work area
-            // and the manager keep it at that size.
-            if (ManagerHasMaximised(Window)) return;
+            // Until the manager has taken in the program's putting the window
+            // back, the frame it tells is the maximised window's: placed by
+            // it, the window would fill the work area and the manager keep it
+            // at that size (xfwm4 tells one so on a busy machine).
+            if (PutBack) {
+              if (ManagerHasMaximised(Window)) return;
+              PutBack = false;
+            }
             Told = true;
             if (HeldBack) {
               PlaceFor(frame, true);
@@ -146,6 +149,7 @@ private:
   void PutBackIfMaximised() {
     if (Settled || !Window->isMaximized() || Window->geometry() == Asked) return;
     Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+    PutBack = true;
     PlaceFor(Frame, Known);
   }
 
@@ -176,6 +180,7 @@ private:
   bool Told = false;          // the window manager told the frame
   bool Exposed = false;       // the window has shown
   bool AnsweredNone = false;  // the window manager answered the frame request with no frame
+  bool PutBack = false;       // unmaximised by the program, maybe not yet by the manager
   bool HeldBack = false;      // mapped minimised until placed by its frame
   bool ActivateWhenShown = false;  // activated while held back
 };
