@@ -62,14 +62,6 @@ protected:
             // No frame answered is no frame known yet: Mutter 48 answers so
             // for every window it has still to frame.
             if (frame.isNull() && AnsweredNone && !Exposed) return;
-            // Until the manager has taken in the program's putting the window
-            // back, the frame it tells is the maximised window's: placed by
-            // it, the window would fill the work area and the manager keep it
-            // at that size (xfwm4 tells one so on a busy machine).
-            if (PutBack) {
-              if (ManagerHasMaximised(Window)) return;
-              PutBack = false;
-            }
             Told = true;
             if (HeldBack) {
               PlaceFor(frame, true);
@@ -145,11 +137,14 @@ private:
   // auto-maximize), and Mutter 48 then passes over a request for another
   // place. Before the window stands where its own frame puts it that is the
   // window manager's framing it, as a move is: a window maximised elsewhere
-  // than it was asked to stand is put back and placed.
+  // than it was asked to stand is put back and placed. One maximised where
+  // it was asked to stand, its frame covering the whole work area (xfwm4
+  // maximises such a window as it maps it), stays so: put back, it would
+  // stand in the same place, after a race with the manager's maximising.
   void PutBackIfMaximised() {
     if (Settled || !Window->isMaximized() || Window->geometry() == Asked) return;
+    if (Asked.marginsAdded(Frame) == Window->screen()->availableGeometry()) return;
     Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
-    PutBack = true;
     PlaceFor(Frame, Known);
   }
 
@@ -180,7 +175,6 @@ private:
   bool Told = false;          // the window manager told the frame
   bool Exposed = false;       // the window has shown
   bool AnsweredNone = false;  // the window manager answered the frame request with no frame
-  bool PutBack = false;       // unmaximised by the program, maybe not yet by the manager
   bool HeldBack = false;      // mapped minimised until placed by its frame
   bool ActivateWhenShown = false;  // activated while held back
 };

@@ -34,8 +34,6 @@ enum TAtom {
   NetWmState,
   NetWmStateSkipTaskbar,
   NetWmStateSkipPager,
-  NetWmStateMaximizedVert,
-  NetWmStateMaximizedHorz,
   NetActiveWindow,
   MotifWmHints,
   ProgramTime,
@@ -45,8 +43,7 @@ enum TAtom {
 };
 constexpr const char* AtomNames[AtomCount] = {
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",          "_NET_SUPPORTING_WM_CHECK",
-    "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
+    "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
     "_PRAVOLIN_TIME",     "_PRAVOLIN_MANAGER_READ",     "VERSION"};
 
 // The Motif hints' fields and the bits the program sets in them.
@@ -290,16 +287,6 @@ std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::millisecon
     const timespec pause{0, 1'000'000};  // a millisecond
     nanosleep(&pause, nullptr);
   }
-}
-
-bool ManagerHasMaximised(QWidget* window) {
-  TEars* ears = TEars::Get();
-  if (!ears) return false;
-  const std::vector<uint32_t> states =
-      Property(ears->X, NativeWindow(window), ears->Atoms[NetWmState], XCB_ATOM_ATOM, 64);
-  return std::ranges::any_of(states, [ears](uint32_t state) {
-    return state == ears->Atoms[NetWmStateMaximizedVert] || state == ears->Atoms[NetWmStateMaximizedHorz];
-  });
 }
 
 void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told) {

@@ -28,11 +28,6 @@ bool FramesAreTold(QWidget* window);
 // window.
 std::optional<QMargins> AskFrameExtents(QWidget* window, std::chrono::milliseconds timeout);
 
-// The window manager has the window maximised, in either direction, as the
-// window's state stands on the server now: what the program asked last may
-// not have reached the manager yet.
-bool ManagerHasMaximised(QWidget* window);
-
 // Calls `told` with the window's frame each time the window manager tells it,
 // for as long as `listener` lives.
 void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<void(QMargins)> told);
