@@ -279,9 +279,12 @@ TEST(Printer, HandlesEventsDuringTheHandOverAndRefusesASecondJobMeanwhile) {
   cups.AddPrinter("Atelier", A4At600);
   cups.SetDefault("Atelier");
   TPrinter printer;
+  // The document goes up at 4 MB a second, so that its hand-over lasts some
+  // tenths of a second however the machine shares its time between the
+  // program and the print process: noise does not compress, about 1.7 MB.
+  cups.ThrottleUploads(4'000'000);
   printer.SetPageOrientation(orLandscape);
   printer.StartJob();
-  // Noise does not compress, so the document takes many pieces to hand over.
   QImage noise(902, 614, QImage::Format_RGB32);
   for (int y = 0; y < noise.height(); ++y)
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
