@@ -130,13 +130,16 @@ class PrintPath(unittest.TestCase):
         ended = time.monotonic() - started
         if not stopped:
             # A job the scheduler still takes in ends before the test does:
-            # through the shaped tunnel on a busy machine, a minute or more
-            # after the window is done with it.
+            # through the shaped tunnel, some seconds after the window is done
+            # with it, longer on a busy machine.
             try:
                 xwindow.wait_for(lambda: all(state in ENDED for state in cups.states().values()), 150,
                                  "the jobs' end at the scheduler")
             except AssertionError as timedOut:
-                raise AssertionError("%s: %s" % (timedOut, cups.states())) from None
+                raise AssertionError("%s: %s, box %s, after %.1f s of watching; the link to sshd:\n%s\nthe "
+                                     "scheduler's log:\n%s" % (timedOut, cups.states(), box, ended,
+                                                                through.link_state() if tunnel else "",
+                                                                cups.log_tail())) from None
         self.states = cups.states() if not stopped else {}
         arrived = cups.arrived()
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each), "

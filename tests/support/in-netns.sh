@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a network of its own (unshare -n) whose loopback, with a
-# 1500-byte MTU, the kernel shapes to RATE (tc tbf), with
+# 1500-byte MTU and packets of that size only (no segmentation offload, which
+# hands a shaper 64 KB at once), the kernel shapes to RATE (tc tbf), with
 # PRAVOLIN_SHAPED_LOOPBACK=RATE set; with RATE "none", unshaped, for the
 # command to shape as it likes. PRAVOLIN_OWN_NETWORK=1 is set either way.
 # Needs root, unshare, ip and tc; without them it says so and ends with 77,
@@ -22,7 +23,7 @@ if [ "$(id -u)" -ne 0 ] || ! unshare -n true 2>/dev/null; then
   exit 77
 fi
 exec unshare -n sh -c '
-  ip link set lo mtu 1500 up
+  ip link set lo mtu 1500 gso_max_size 1500 gso_max_segs 1 up
   if [ "$0" != none ]; then
     tc qdisc add dev lo root tbf rate "$0" burst 4kb latency 400ms
     export PRAVOLIN_SHAPED_LOOPBACK=$0

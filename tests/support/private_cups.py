@@ -108,6 +108,14 @@ class PrivateCups:
         rows = [line.split(",") for line in out.splitlines()[1:]]
         return {int(row[0]): row[1] for row in rows if len(row) == 2 and row[0].isdigit()}
 
+    def log_tail(self, lines=40):
+        """The scheduler's last words in its error log."""
+        try:
+            with open(os.path.join(self.folder, "log/error_log"), errors="replace") as log:
+                return "".join(log.readlines()[-lines:])
+        except FileNotFoundError:
+            return ""
+
     def jobs(self):
         """Every job the scheduler knows, as lpstat lists them: number and state."""
         env = dict(os.environ, **self.env)

@@ -85,19 +85,26 @@ class SshTunnel:
         return " / ".join(texts)
 
     def shape(self, rate):
-        """The link between the client and sshd, both ways, at rate (tc's
-        units: "16kbit"), everything else on the loopback left alone."""
+        """The link between the client and sshd at rate each way (tc's units:
+        "16kbit"), everything else on the loopback left alone. Each way has
+        its own queue, as on a real link: the acknowledgements of what goes
+        up do not wait behind it, or TCP takes them for lost."""
         tc = private_cups.tool("tc")
         port = str(self.ssh_port)
-        for command in (["qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"],
-                        ["class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "10gbit"],
-                        ["class", "add", "dev", "lo", "parent", "1:", "classid", "1:30", "htb", "rate", rate, "ceil",
-                         rate, "burst", "2kb", "cburst", "2kb"],
-                        ["filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32",
-                         "match", "ip", "dport", port, "0xffff", "flowid", "1:30"],
-                        ["filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32",
-                         "match", "ip", "sport", port, "0xffff", "flowid", "1:30"]):
+        commands = [["qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"],
+                    ["class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "10gbit"]]
+        for way, toward in (("1:30", "dport"), ("1:40", "sport")):
+            commands += [["class", "add", "dev", "lo", "parent", "1:", "classid", way, "htb", "rate", rate, "ceil",
+                          rate, "burst", "2kb", "cburst", "2kb"],
+                         ["filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32",
+                          "match", "ip", toward, port, "0xffff", "flowid", way]]
+        for command in commands:
             subprocess.run([tc, *command], check=True, capture_output=True, timeout=30)
+
+    def link_state(self):
+        """The kernel's account of the TCP link between the client and sshd."""
+        return subprocess.run([private_cups.tool("ss"), "-tin", "dport = :%d" % self.ssh_port], capture_output=True,
+                              text=True, timeout=30).stdout
 
     def close(self):
         for process in reversed(self.processes):
