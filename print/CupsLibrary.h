@@ -16,13 +16,13 @@
   X(cupsAddOption) X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsDoRequest)   \
   X(cupsEncryption) X(cupsFindDestDefault) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeOptions)  \
   X(cupsGetDestMediaByName) X(cupsGetNamedDest) X(cupsGetOption) X(cupsGetResponse)                \
-  X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsSetPasswordCB2) X(cupsSetUser)        \
-  X(cupsStartDestDocument) X(cupsUser) X(cupsWriteRequestData) X(httpAddrFamily) X(httpAddrFreeList) \
+  X(cupsLastError) X(cupsLastErrorString) X(cupsSendRequest) X(cupsServer) X(cupsSetPasswordCB2)   \
+  X(cupsSetUser) X(cupsUser) X(cupsWriteRequestData) X(httpAddrFamily) X(httpAddrFreeList)          \
   X(httpAddrGetList) X(httpAddrLength) X(httpClose) X(httpConnect2) X(httpError) X(httpGetAuthString) \
-  X(httpGetFd) X(httpSetAuthString) X(httpSetTimeout) X(httpWrite2)                                 \
-  X(ippAddInteger) X(ippAddString) X(ippDelete) X(ippFindAttribute) X(ippGetInteger)               \
-  X(ippGetResolution) X(ippGetStatusCode) X(ippGetString) X(ippGetValueTag) X(ippNewRequest)       \
-  X(ippPort) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForPWG)
+  X(httpGetFd) X(httpSeparateURI) X(httpSetAuthString) X(httpSetTimeout)                           \
+  X(ippAddBoolean) X(ippAddInteger) X(ippAddString) X(ippDelete) X(ippFindAttribute)              \
+  X(ippGetInteger) X(ippGetResolution) X(ippGetStatusCode) X(ippGetString) X(ippGetValueTag)       \
+  X(ippLength) X(ippNewRequest) X(ippPort) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForPWG)
 
 struct TCupsLibrary {
 #define PRAVOLIN_CUPS_MEMBER(name) decltype(&::name) name = nullptr;

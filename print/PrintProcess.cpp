@@ -405,9 +405,23 @@ private:
       Cancel();
       throw failure;
     };
-    if (cups.cupsStartDestDocument(http, &Dest, Info, JobId, nullptr, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-        HTTP_STATUS_CONTINUE)
-      abandon(Failure(http));
+    struct stat file{};
+    if (fstat(document, &file) != 0) abandon(SystemFailure(errno));
+    const off_t size = file.st_size;
+    // The document goes up with its length told, not in chunks: the
+    // scheduler takes a chunk whose data comes a second or more after its
+    // size for the end of the request, and refuses the job for want of a
+    // file, as over a slow SSH tunnel that carries the size alone.
+    ipp_t* request = cups.ippNewRequest(IPP_OP_SEND_DOCUMENT);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    const std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(size);
+    const http_status_t sent = cups.cupsSendRequest(http, request, PrinterResource().c_str(), length);
+    cups.ippDelete(request);
+    if (sent != HTTP_STATUS_CONTINUE) abandon(Failure(http));
     Relink();
     // While libcups waits on the connection with nothing moving, it calls
     // back, and the job is looked at meanwhile.
@@ -420,18 +434,17 @@ private:
     cups.httpSetTimeout(http, std::chrono::duration<double>(Quiet).count(),
                         [](http_t*, void* self) { return static_cast<TPrintProcess*>(self)->LookAtTheJob(); }, this);
     std::vector<char> piece(DocumentPiece);
-    for (off_t at = 0;;) {
+    // The last piece ends the request: all of the document is then in the
+    // connection, before the wait for the answer.
+    for (off_t at = 0; at < size;) {
       const ssize_t read = pread(document, piece.data(), piece.size(), at);
       if (read < 0 && errno == EINTR) continue;
       if (read < 0) abandon(SystemFailure(errno));
-      if (read == 0) break;
+      if (read == 0) abandon(SystemFailure(EIO));
       if (cups.cupsWriteRequestData(http, piece.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE)
         abandon(Failure(http));
       at += read;
     }
-    // The end of the document, so that all of it is in the connection
-    // before the wait for the answer.
-    if (cups.httpWrite2(http, "", 0) < 0) abandon(Failure(http));
     Written = true;
     SendPrintMessage(Channel, {{"written"}});
     // The scheduler's answer to the document, read here rather than through
@@ -510,6 +523,16 @@ private:
   std::string PrinterUri() const {
     const char* printer = FCups->cupsGetOption("printer-uri-supported", Dest.num_options, Dest.options);
     return printer ? printer : "";
+  }
+
+  // Where on the scheduler the printer takes its requests: the path of its URI.
+  std::string PrinterResource() const {
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (FCups->httpSeparateURI(HTTP_URI_CODING_ALL, PrinterUri().c_str(), scheme, sizeof scheme, user, sizeof user, host,
+                               sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+      return "/";
+    return resource;
   }
 
   // The system's error that broke the last exchange, or 0 when the

@@ -137,9 +137,9 @@ class PrintPath(unittest.TestCase):
                                  "the jobs' end at the scheduler")
             except AssertionError as timedOut:
                 raise AssertionError("%s: %s, box %s, after %.1f s of watching; the link to sshd:\n%s\nthe "
-                                     "scheduler's log:\n%s" % (timedOut, cups.states(), box, ended,
+                                     "scheduler's notices:\n%s" % (timedOut, cups.states(), box, ended,
                                                                 through.link_state() if tunnel else "",
-                                                                cups.log_tail())) from None
+                                                                cups.notices())) from None
         self.states = cups.states() if not stopped else {}
         arrived = cups.arrived()
         print("%s: %.1f s, jobs %s, printed %s, box %s, slowest read %.1f ms, slowest key %.1f ms (%d of each), "
@@ -204,6 +204,11 @@ class NetworkPrint(PrintPath):
 
     def test_latency_of_300_ms(self):
         self.check_printed(["--latency", "0.3"])
+
+    def test_data_held_after_each_chunk_size(self):
+        # The scheduler takes a chunk whose data is a second late for the end
+        # of the request: the document goes up with its length told.
+        self.check_printed(["--hold-after-chunk-size", "1.5"])
 
     def test_buffering_forwarder_at_2000_bytes_a_second(self):
         # The forwarder takes the whole document at once and the program's

@@ -12,12 +12,17 @@ what is not passed on yet, so the sender's writes wait as on a slow link), --lat
 answers cut into two pieces --pause seconds apart. With --buffer, it takes
 whatever comes at once, as an SSH tunnel or a proxy does, and only passes it
 on at the rate: the sender sees everything taken, then nothing for as long as
-the slow link takes.
+the slow link takes. With --hold-after-chunk-size, it holds what follows
+the size line of each chunk the program sends for that many seconds, as an
+SSH tunnel does that passes the size on in a packet of its own and the data
+in the next.
 
 usage: forwarder.py TARGET-PORT [--up-rate B] [--down-rate B] [--latency S] [--pause S] [--buffer]
+                    [--hold-after-chunk-size S]
 """
 import argparse
 import queue
+import re
 import signal
 import os
 import socket
@@ -26,14 +31,16 @@ import time
 
 # Pieces of a throttled stream, so that it flows evenly rather than in bursts.
 TICK = 0.02
+# The size line of a chunk of a chunked HTTP body, at a piece's start or after a line.
+CHUNK_SIZE = re.compile(rb"(?:^|\r\n)[0-9A-Fa-f]+\r\n")
 
 
 class Direction:
     """One way of one connection: read, delay, cut, throttle, write."""
 
-    def __init__(self, source, target, rate, latency, pause, buffer=False):
+    def __init__(self, source, target, rate, latency, pause, buffer=False, hold=0.0):
         self.source, self.target = source, target
-        self.rate, self.latency, self.pause = rate, latency, pause
+        self.rate, self.latency, self.pause, self.hold = rate, latency, pause, hold
         # A throttled direction reads only as fast as it writes, unless it buffers.
         self.paced = rate and not buffer
         self.queue = queue.Queue(maxsize=2 if self.paced else 0)
@@ -67,7 +74,14 @@ class Direction:
                 time.sleep(max(0.0, due - time.monotonic()))
                 if not data:
                     break
-                if self.pause and len(data) > 1:
+                if self.hold:
+                    start = 0
+                    for size in CHUNK_SIZE.finditer(data):
+                        self.send(data[start:size.end()])
+                        time.sleep(self.hold)
+                        start = size.end()
+                    self.send(data[start:])
+                elif self.pause and len(data) > 1:
                     self.send(data[:len(data) // 2])
                     time.sleep(self.pause)
                     self.send(data[len(data) // 2:])
@@ -93,7 +107,7 @@ def serve(client, options):
     except OSError:
         client.close()
         return
-    up = Direction(client, server, options.up_rate, options.latency, 0, options.buffer)
+    up = Direction(client, server, options.up_rate, options.latency, 0, options.buffer, options.hold_after_chunk_size)
     down = Direction(server, client, options.down_rate, options.latency, options.pause, options.buffer)
     for thread in up.start() + down.start():
         thread.join()
@@ -109,6 +123,7 @@ def main():
     parser.add_argument("--latency", type=float, default=0.0)
     parser.add_argument("--pause", type=float, default=0.0)
     parser.add_argument("--buffer", action="store_true")
+    parser.add_argument("--hold-after-chunk-size", type=float, default=0.0)
     options = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

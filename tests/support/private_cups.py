@@ -49,7 +49,7 @@ class PrivateCups:
             # A port free a moment ago may be taken by another test meanwhile.
             self.port = free_port()
             with open(os.path.join(f, "etc/cupsd.conf"), "w") as out:
-                out.write(f"Listen {self.socket}\nListen 127.0.0.1:{self.port}\nLogLevel debug\nBrowsing No\n"
+                out.write(f"Listen {self.socket}\nListen 127.0.0.1:{self.port}\nLogLevel debug\nMaxLogSize 0\nBrowsing No\n"
                           "WebInterface No\nDefaultAuthType %s\nServerAlias *\n" % ("Basic" if basic_login else "None") +
                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                           "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -108,11 +108,12 @@ class PrivateCups:
         rows = [line.split(",") for line in out.splitlines()[1:]]
         return {int(row[0]): row[1] for row in rows if len(row) == 2 and row[0].isdigit()}
 
-    def log_tail(self, lines=40):
-        """The scheduler's last words in its error log."""
+    def notices(self, lines=40):
+        """The scheduler's last notices, warnings and errors in its log: its
+        debugging lines are mostly the tests' own looks at the jobs."""
         try:
             with open(os.path.join(self.folder, "log/error_log"), errors="replace") as log:
-                return "".join(log.readlines()[-lines:])
+                return "".join([line for line in log if not line.startswith("D ")][-lines:])
         except FileNotFoundError:
             return ""
 
