@@ -103,7 +103,10 @@ class PrintPath(unittest.TestCase):
             idle_presses.append(press)
 
         xwindow.keys("ctrl+p")
-        xwindow.find_window(process, 10, "Information")
+        question = xwindow.find_window(process, 10, "Information")
+        # Its Return goes to the window with the input focus: on a busy
+        # machine the question shows a moment before it has it.
+        xwindow.wait_for(lambda: xwindow.input_focus() == int(question), 10, "the question's focus")
         if stopped:
             cups.stop()
             self.addCleanup(cups.resume)
