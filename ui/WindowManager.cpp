@@ -323,13 +323,6 @@ void AskToStayWhereItStands(QWidget* window) {
   xcb_flush(ears->X);
 }
 
-void AskForPlaceAndSize(QWidget* window) {
-  TEars* ears = TEars::Get();
-  if (!ears) return;
-  AskForGeometry(ears, window, true);
-  xcb_flush(ears->X);
-}
-
 namespace {
 
 // WM_HINTS' fields: flags, input, initial state, then the icon's and the

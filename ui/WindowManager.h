@@ -39,11 +39,6 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
 // most of the work area, which it does to a window it places itself.
 void AskToStayWhereItStands(QWidget* window);
 
-// Asks for the window's place and size as the program holds them, whatever
-// Qt holds: Qt asks only for what differs from its own idea of where the
-// window stands, which the X server's notices keep, the late ones too.
-void AskForPlaceAndSize(QWidget* window);
-
 // Has the window, before it first maps, map minimised (the initial state of
 // its WM_HINTS), so that the window manager frames it without showing it.
 void MapMinimised(QWidget* window);
