@@ -267,7 +267,9 @@ class LoginPrint(PrintPath):
                 private_cups.tool(tool)
             except FileNotFoundError:
                 self.skipTest("no " + tool)
-        self.user = "pravolin-%d" % os.getpid()
+        # Not by the process number: in a root shared by test runs in pid
+        # namespaces of their own, the same number comes round in each.
+        self.user = "pravolin-" + secrets.token_hex(6)
         self.password = "Pv" + secrets.token_hex(8)
         subprocess.run([private_cups.tool("useradd"), "-M", "-N", "-s", "/usr/sbin/nologin", self.user], check=True,
                        capture_output=True, timeout=30)
