@@ -412,10 +412,7 @@ private:
     // scheduler takes a chunk whose data comes a second or more after its
     // size for the end of the request, and refuses the job for want of a
     // file, as over a slow SSH tunnel that carries the size alone.
-    ipp_t* request = cups.ippNewRequest(IPP_OP_SEND_DOCUMENT);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
-    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* request = JobRequest(IPP_OP_SEND_DOCUMENT);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
     cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
     const std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(size);
@@ -497,10 +494,7 @@ private:
       if (!Look) return std::nullopt;
       cups.httpSetTimeout(Look, std::chrono::duration<double>(Quiet).count(), nullptr, nullptr);
     }
-    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
-    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ipp_t* answer = cups.cupsDoRequest(Look, request, "/");
     if (!answer || Refused(cups.ippGetStatusCode(answer))) {
       if (answer) cups.ippDelete(answer);
@@ -518,6 +512,16 @@ private:
       if (const char* reason = cups.ippGetString(found, 0, nullptr)) state.Reasons = reason;
     cups.ippDelete(answer);
     return state;
+  }
+
+  // A request about the job: on its printer, in the user's name.
+  ipp_t* JobRequest(ipp_op_t operation) const {
+    const TCupsLibrary& cups = *FCups;
+    ipp_t* request = cups.ippNewRequest(operation);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    return request;
   }
 
   std::string PrinterUri() const {
@@ -555,10 +559,7 @@ private:
   std::vector<std::string> Outcome(int readError) {
     const TCupsLibrary& cups = *FCups;
     http_t* http = Http();
-    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().c_str());
-    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", JobId);
-    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ipp_t* answer = cups.cupsDoRequest(http, request, "/");
     if (!answer) {
       const int error = cups.httpError(http);
