@@ -163,7 +163,15 @@ private:
     Asked = client;
     Known = own;
     Settled = false;
-    if (Window->geometry() != client) Window->setGeometry(client);
+    if (Window->geometry() == client) return;
+    Window->setGeometry(client);
+    // A notice of the window's place sent before the last request and read
+    // after it moves the widget back but leaves it the size asked: Qt then
+    // takes the request for a move alone, and asks for it with the size it
+    // last heard of (fluxbox gave the window back the expected frame's size).
+    // Where Qt's window holds other than what was asked, the program asks.
+    const QWindow* handle = Window->windowHandle();
+    if (Window->isVisible() && handle && handle->geometry() != client) AskForPlaceAndSize(Window, client);
   }
 
   QWidget* Window;

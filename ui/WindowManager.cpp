@@ -304,9 +304,8 @@ namespace {
 // Asks for the window's place as the program holds it, in the server's
 // pixels, and its size too where `size`: Qt holds back what it asks for a
 // window it takes for minimised, and may still hold it back as it maps one.
-void AskForGeometry(TEars* ears, QWidget* window, bool size) {
-  const QRect geometry(window->geometry().topLeft() * window->devicePixelRatio(),
-                       window->geometry().size() * window->devicePixelRatio());
+void AskForGeometry(TEars* ears, QWidget* window, QRect place, bool size) {
+  const QRect geometry(place.topLeft() * window->devicePixelRatio(), place.size() * window->devicePixelRatio());
   const uint32_t values[] = {static_cast<uint32_t>(geometry.x()), static_cast<uint32_t>(geometry.y()),
                              static_cast<uint32_t>(geometry.width()), static_cast<uint32_t>(geometry.height())};
   uint16_t fields = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
@@ -319,7 +318,14 @@ void AskForGeometry(TEars* ears, QWidget* window, bool size) {
 void AskToStayWhereItStands(QWidget* window) {
   TEars* ears = TEars::Get();
   if (!ears) return;
-  AskForGeometry(ears, window, false);
+  AskForGeometry(ears, window, window->geometry(), false);
+  xcb_flush(ears->X);
+}
+
+void AskForPlaceAndSize(QWidget* window, QRect place) {
+  TEars* ears = TEars::Get();
+  if (!ears) return;
+  AskForGeometry(ears, window, place, true);
   xcb_flush(ears->X);
 }
 
@@ -351,7 +357,7 @@ void ShowMappedMinimised(QWidget* window) {
   TEars* ears = TEars::Get();
   if (!ears) return;
   const xcb_window_t id = NativeWindow(window);
-  AskForGeometry(ears, window, true);
+  AskForGeometry(ears, window, window->geometry(), true);
   SetInitialState(ears, id, WmNormalState);
   xcb_map_window(ears->X, id);
   xcb_flush(ears->X);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 
 #include <chrono>
 #include <functional>
@@ -38,6 +39,11 @@ void ListenForFrameExtents(QWidget* window, QObject* listener, std::function<voi
 // neither places the window by its own rules nor maximises it for covering
 // most of the work area, which it does to a window it places itself.
 void AskToStayWhereItStands(QWidget* window);
+
+// Asks for the window's client area at `place` (logical pixels), whatever Qt
+// holds: Qt asks only for what differs from its own idea of where the window
+// stands, which the X server's notices keep, the late ones too.
+void AskForPlaceAndSize(QWidget* window, QRect place);
 
 // Has the window, before it first maps, map minimised (the initial state of
 // its WM_HINTS), so that the window manager frames it without showing it.
