@@ -4,7 +4,10 @@
 # otherwise), with a session bus of its own, and with --wm under the openbox
 # window manager, started with its stock configuration and ready before the
 # command starts. The server picks its display number itself, so tests
-# running side by side never race for one.
+# running side by side never race for one, and the session has a runtime
+# folder of its own, where the accessibility bus puts its socket: without
+# one that socket is ~/.cache/at-spi/bus_<display>, and a session that ends
+# takes away the socket of the next one on the same display number.
 # usage: with-xvfb.sh [--screen WIDTHxHEIGHT] [--wm] COMMAND [ARGUMENT...]
 set -eu
 screen=1024x768
@@ -50,4 +53,7 @@ if [ -n "$wm" ]; then
   manager=$!
   await openbox $manager "$dir/wm-log"
 fi
+mkdir -m 700 "$dir/runtime"
+XDG_RUNTIME_DIR=$dir/runtime
+export XDG_RUNTIME_DIR
 dbus-run-session -- "$@"
