@@ -68,6 +68,9 @@ for variable in PRAVOLIN_WERROR PRAVOLIN_PACKAGE_TESTS DEB_BUILD_OPTIONS CI; do
 done
 exec unshare --mount --pid --fork --mount-proc="$root/proc" /bin/sh -c '
   root=$1; copy=$2; command=$3; shift 3
+  # The root a mount point of its own, as a root filesystem is: a command in
+  # it can then make a mount namespace of its own (unshare -m).
+  mount --rbind "$root" "$root"
   mount --rbind /dev "$root/dev"
   mount --rbind /sys "$root/sys"
   mount -t tmpfs tmpfs "$root/run"
